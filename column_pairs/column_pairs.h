@@ -1,0 +1,35 @@
+// column-pairs: counts the 2-cells matched with an earlier 1-cell above
+// them, column by column, in a fixed grid.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "int_stream/int_reader.h"
+#include "int_stream/int_writer.h"
+
+namespace column_pairs {
+
+inline constexpr std::int32_t grid_side = 105;
+inline constexpr std::int32_t grid_cells = grid_side * grid_side;
+
+// Cells stored row after row: cell (r, c) is cells[r * grid_side + c].
+// 0 is empty, 1 a mark of the first list, 2 a mark of the second.
+struct grid {
+  std::int32_t cells[grid_cells];
+};
+
+// The number of pairs in columns 0..cols-1, scanning rows 1..rows-1 from the
+// top: each 2 pairs with one earlier unmatched 1 of its column. Needs
+// rows <= grid_side and cols <= grid_side; nothing is scanned when
+// rows <= 1 or cols <= 0.
+std::int32_t count_pairs(const grid& g, std::int32_t rows, std::int32_t cols);
+
+// The whole program: reads rows, cols, the two list lengths and both lists
+// of (row, column) marks, and writes the pair count alone. Returns an empty
+// string, or a one-line description of what made it stop (bad input, a
+// grid size above 105, a mark outside the grid, a failed write). Not
+// reentrant: it works in one static grid.
+std::string run_column_pairs(int_stream::int_reader& in, int_stream::int_writer& out);
+
+}  // namespace column_pairs

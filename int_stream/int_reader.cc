@@ -1,0 +1,198 @@
+#include "int_stream/int_reader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <unistd.h>
+
+namespace int_stream {
+
+namespace {
+
+// Longest piece of a bad token kept for the error message.
+constexpr std::size_t token_shown = 32;
+
+// The byte at r.pos, refilling the block when it is used up; -1 when the
+// source has nothing more (at its end or because it failed).
+int peek(int_reader& r) {
+  if (r.pos == r.end && !refill(r)) return -1;
+  return static_cast<unsigned char>(*r.pos);
+}
+
+// Why peek() returned -1.
+read_status stop_status(const int_reader& r) {
+  if (r.error_number != 0) return read_status::read_error;
+  if (r.pending != nullptr && r.pending->error_number != 0) return read_status::write_error;
+  return read_status::end_of_input;
+}
+
+// Appends to r.bad_token the bytes from r.pos on that `take` accepts, until
+// the token holds token_shown bytes ("..." then marks the cut). Bytes past
+// the cut stay unread, so that an endless token cannot keep the program busy.
+template <class Take>
+void keep_token(int_reader& r, Take take) {
+  for (int c = peek(r); c >= 0 && take(static_cast<char>(c)); c = peek(r)) {
+    if (r.bad_token.size() == token_shown) {
+      r.bad_token += "...";
+      return;
+    }
+    r.bad_token += static_cast<char>(c);
+    ++r.pos;
+  }
+}
+
+// Keeps, after `prefix`, the token that starts at r.pos, up to the next
+// whitespace or the end of the input.
+read_status reject_token(int_reader& r, std::string prefix) {
+  r.bad_token = std::move(prefix);
+  keep_token(r, [](char c) { return !is_space(c); });
+  return read_status::not_integer;
+}
+
+// Keeps the digits of a token known to be out of range: its sign, the value
+// of its significant digits so far, and the digits that follow.
+read_status reject_range(int_reader& r, std::string sign, std::uint64_t so_far) {
+  r.bad_token = std::move(sign) + std::to_string(so_far);
+  keep_token(r, is_digit);
+  return read_status::out_of_range;
+}
+
+}  // namespace
+
+void open_fd_reader(int_reader& r, int fd, int_writer* pending) {
+  r.fd = fd;
+  r.bytes = {};
+  r.chunk = reader_capacity;
+  r.pending = pending;
+  r.pos = r.end = r.block;
+  r.block[0] = '\0';
+  r.at_end = false;
+  r.error_number = 0;
+  r.bad_token.clear();
+}
+
+void open_bytes_reader(int_reader& r, std::string_view bytes, std::size_t chunk) {
+  open_fd_reader(r, -1, nullptr);
+  r.bytes = bytes;
+  r.chunk = std::clamp<std::size_t>(chunk, 1, reader_capacity);
+}
+
+bool refill(int_reader& r) {
+  r.pos = r.end = r.block;
+  r.block[0] = '\0';
+  if (r.at_end || r.error_number != 0) return false;
+  // The read may block until a person types the next line: everything
+  // answered so far must be out first.
+  if (r.pending != nullptr && !flush(*r.pending)) return false;
+  std::size_t got = 0;
+  if (r.fd < 0) {
+    got = std::min(r.chunk, r.bytes.size());
+    std::memcpy(r.block, r.bytes.data(), got);
+    r.bytes.remove_prefix(got);
+  } else {
+    for (;;) {
+      ssize_t n = ::read(r.fd, r.block, reader_capacity);
+      if (n >= 0) {
+        got = static_cast<std::size_t>(n);
+        break;
+      }
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {  // a non-blocking stdin
+        pollfd ready{r.fd, POLLIN, 0};
+        if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+      }
+      r.error_number = errno;
+      return false;
+    }
+  }
+  if (got == 0) {
+    r.at_end = true;
+    return false;
+  }
+  r.end = r.block + got;
+  r.block[got] = '\0';
+  return true;
+}
+
+read_status read_slow(int_reader& r, std::int32_t& value) {
+  int c = peek(r);
+  while (c >= 0 && is_space(static_cast<char>(c))) {
+    ++r.pos;
+    c = peek(r);
+  }
+  if (c < 0) return stop_status(r);
+
+  std::string sign;
+  if (c == '+' || c == '-') {
+    sign = static_cast<char>(c);
+    ++r.pos;
+    c = peek(r);
+    if (c < 0 && stop_status(r) != read_status::end_of_input) return stop_status(r);
+  }
+  if (c < 0 || !is_digit(static_cast<char>(c))) return reject_token(r, std::move(sign));
+
+  const bool negative = sign == "-";
+  const std::uint64_t limit = negative ? 2147483648U : 2147483647U;
+  std::uint64_t v = 0;
+  while (c >= 0 && is_digit(static_cast<char>(c))) {
+    v = v * 10 + static_cast<std::uint64_t>(c - '0');
+    ++r.pos;
+    if (v > limit) return reject_range(r, std::move(sign), v);
+    c = peek(r);
+  }
+  // A token cut short by a failed read is not trusted.
+  if (c < 0 && stop_status(r) != read_status::end_of_input) return stop_status(r);
+  const auto magnitude = static_cast<std::uint32_t>(v);
+  value = static_cast<std::int32_t>(negative ? 0U - magnitude : magnitude);
+  return read_status::ok;
+}
+
+namespace {
+
+// The token as printable text in double quotes: bytes outside printable
+// ASCII, the quote and the backslash are escaped.
+std::string quoted(std::string_view text) {
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string out = "\"";
+  for (char ch : text) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (ch == '"' || ch == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (b >= 0x20 && b < 0x7f) {
+      out += ch;
+    } else {
+      out += "\\x";
+      out += hex[b >> 4];
+      out += hex[b & 15];
+    }
+  }
+  out += '"';
+  return out;
+}
+
+}  // namespace
+
+std::string read_failure_message(const int_reader& r, read_status status,
+                                 std::string_view what) {
+  std::string head(what);
+  switch (status) {
+    case read_status::ok:
+      break;
+    case read_status::end_of_input:
+      return head + ": expected an integer, found the end of the input";
+    case read_status::not_integer:
+      return head + ": expected an integer, found " + quoted(r.bad_token);
+    case read_status::out_of_range:
+      return head + ": " + quoted(r.bad_token) +
+             " lies outside the 32-bit range -2147483648 to 2147483647";
+    case read_status::read_error:
+      return std::string("read error: ") + std::strerror(r.error_number);
+    case read_status::write_error:
+      return "write error: " + write_error_text(*r.pending);
+  }
+  return head + ": read";
+}
+
+}  // namespace int_stream

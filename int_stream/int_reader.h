@@ -1,0 +1,101 @@
+// Reading whitespace-separated decimal integers, in large blocks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "int_stream/int_writer.h"
+
+namespace int_stream {
+
+inline constexpr std::size_t reader_capacity = 1 << 16;
+
+enum class read_status : std::uint8_t {
+  ok,
+  end_of_input,  // only whitespace was left
+  not_integer,   // the next token does not start with [+-]?[0-9]
+  out_of_range,  // a well-formed integer outside -2147483648..2147483647
+  read_error,    // read(2) failed; see `error_number`
+  write_error,   // the pending output could not be written before a read
+};
+
+// Input source: a descriptor read with read(2) in blocks of up to
+// `reader_capacity` bytes, or a byte string handed out `chunk` bytes at a
+// time (for tests, which can so imitate a pipe's short reads).
+//
+// block[0, end - block) holds the bytes read and not yet consumed from `pos`
+// on, and *end is always a NUL: a byte that is neither a digit nor
+// whitespace, so the scanning loops stop there without a bounds check.
+struct int_reader {
+  int fd = -1;                   // source descriptor, or -1 for `bytes`
+  std::string_view bytes;        // what is left of the byte source
+  std::size_t chunk = reader_capacity;
+  int_writer* pending = nullptr;  // flushed before every read that may block
+  const char* pos = block;
+  const char* end = block;
+  bool at_end = false;           // the source has no more bytes
+  int error_number = 0;          // errno of a failed read(2), or 0
+  std::string bad_token;         // after not_integer/out_of_range: the token
+  char block[reader_capacity + 1] = {};
+
+  int_reader() = default;
+  int_reader(const int_reader&) = delete;  // pos and end point into block
+  int_reader& operator=(const int_reader&) = delete;
+};
+
+// Makes `r` read descriptor `fd`, flushing `*pending` (if not null) before
+// every read(2).
+void open_fd_reader(int_reader& r, int fd, int_writer* pending);
+// Makes `r` read `bytes`, `chunk` bytes (at least 1) per refill. The bytes
+// must outlive the reader's use.
+void open_bytes_reader(int_reader& r, std::string_view bytes,
+                       std::size_t chunk = reader_capacity);
+
+// Refills the empty block. Returns false at the end of the source or on an
+// error (then error_number is set, or the pending writer holds its error).
+bool refill(int_reader& r);
+
+// read_int for the cases that its inline fast path leaves: a sign, ten or
+// more digits, a token that reaches the end of the block, bad input.
+read_status read_slow(int_reader& r, std::int32_t& value);
+
+inline bool is_space(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+inline bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+// Reads the next integer the way formatted extraction of a 32-bit int in the
+// classic locale does: skips space, \t, \n, \v, \f and \r; takes an optional
+// sign immediately followed by decimal digits, any number of them leading
+// zeros; stops at the first byte that is not a digit and leaves it unread.
+// On ok, stores the value in `value`. On not_integer and out_of_range the
+// offending text (at most a few dozen bytes) is kept in `bad_token`; after
+// any failure the reader should not be used again.
+inline read_status read_int(int_reader& r, std::int32_t& value) {
+  const char* p = r.pos;
+  while (is_space(*p)) ++p;
+  // Fast path: an unsigned token of at most nine digits that ends inside the
+  // block. Nine digits cannot overflow, so no check is needed per digit.
+  if (is_digit(*p)) {
+    std::uint32_t v = static_cast<std::uint32_t>(*p - '0');
+    const char* q = p + 1;
+    while (is_digit(*q) && q - p < 9) v = v * 10 + static_cast<std::uint32_t>(*q++ - '0');
+    if (q != r.end && !is_digit(*q)) {
+      r.pos = q;
+      value = static_cast<std::int32_t>(v);
+      return read_status::ok;
+    }
+  }
+  r.pos = p;
+  return read_slow(r, value);
+}
+
+// One line saying what went wrong with a failed read of the value named
+// `what`, for example `query 3: expected an integer, found "x1"`. Read and
+// write errors are not about a value and say so without `what`.
+std::string read_failure_message(const int_reader& r, read_status status,
+                                 std::string_view what);
+
+}  // namespace int_stream

@@ -1,0 +1,153 @@
+#include "int_stream/int_reader.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace int_stream {
+namespace {
+
+// Reads `input` to its first failure, `chunk` bytes per refill; returns the
+// values read, then the failure and its token as "!status token".
+std::vector<std::string> read_all(std::string_view input, std::size_t chunk) {
+  auto r = std::make_unique<int_reader>();
+  open_bytes_reader(*r, input, chunk);
+  std::vector<std::string> seen;
+  for (;;) {
+    std::int32_t v = 0;
+    read_status s = read_int(*r, v);
+    if (s == read_status::ok) {
+      seen.push_back(std::to_string(v));
+      continue;
+    }
+    const char* names[] = {"ok", "end", "bad", "range", "read", "write"};
+    std::string last = std::string("!") + names[static_cast<int>(s)];
+    if (!r->bad_token.empty()) last += " " + r->bad_token;
+    seen.push_back(last);
+    return seen;
+  }
+}
+
+struct reader_case {
+  std::string input;
+  std::vector<std::string> expected;
+};
+
+TEST(IntReader, ReadsLikeFormattedExtractionAcrossEveryBlockBoundary) {
+  const std::string nines(100, '9');
+  const reader_case cases[] = {
+      {"1 -2 +3", {"1", "-2", "3", "!end"}},
+      {"", {"!end"}},
+      {" \t\n\v\f\r", {"!end"}},
+      {" \t\n\v\f\r42\r\n", {"42", "!end"}},
+      {"2147483647 -2147483648", {"2147483647", "-2147483648", "!end"}},
+      {"00000000000000000000000000000000000007 -000000000002147483648",
+       {"7", "-2147483648", "!end"}},
+      {"-0 +0 000", {"0", "0", "0", "!end"}},
+      {"999999999 1000000000", {"999999999", "1000000000", "!end"}},
+      {"2147483648", {"!range 2147483648"}},
+      {"-2147483649", {"!range -2147483649"}},
+      {"+4294967296", {"!range +4294967296"}},
+      {nines, {"!range " + nines.substr(0, 32) + "..."}},
+      // The first byte that is not a digit stays for the next read.
+      {"12abc 5", {"12", "!bad abc"}},
+      {"1e5", {"1", "!bad e5"}},
+      {"0x10", {"0", "!bad x10"}},
+      {"7-3", {"7", "-3", "!end"}},
+      {"- 5", {"!bad -"}},
+      {"+-5", {"!bad +-5"}},
+      {"-", {"!bad -"}},
+      {"3 +", {"3", "!bad +"}},
+      {std::string("1\0 2", 4), {"1", std::string("!bad \0", 6)}},
+      {"5\x80", {"5", "!bad \x80"}},
+      {"x" + std::string(40, 'y'), {"!bad x" + std::string(31, 'y') + "..."}},
+  };
+  for (const reader_case& c : cases) {
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
+                              reader_capacity}) {
+      SCOPED_TRACE("input \"" + c.input + "\", chunk " + std::to_string(chunk));
+      EXPECT_EQ(read_all(c.input, chunk), c.expected);
+    }
+  }
+}
+
+TEST(IntReader, ReadsAcrossFullBlocks) {
+  // Tokens that straddle the 64 KiB block boundary, read from a descriptor.
+  std::string input;
+  std::vector<std::string> expected;
+  for (std::int32_t i = 0; input.size() < 3 * reader_capacity; ++i) {
+    std::int32_t v = (i % 2 == 0 ? 1 : -1) * (i * 7919 % 2000000000);
+    input += std::to_string(v) + (i % 3 == 0 ? "\n" : " ");
+    expected.push_back(std::to_string(v));
+  }
+  expected.push_back("!end");
+  EXPECT_EQ(read_all(input, reader_capacity), expected);
+  EXPECT_EQ(read_all(input, 4093), expected);
+}
+
+TEST(IntReader, FlushesPendingOutputBeforeEveryRead) {
+  auto r = std::make_unique<int_reader>();
+  auto w = std::make_unique<int_writer>();
+  std::string written;
+  open_string_writer(*w, &written);
+  open_bytes_reader(*r, "1\n2\n", 2);
+  r->pending = w.get();
+  std::int32_t v = 0;
+  ASSERT_EQ(read_int(*r, v), read_status::ok);
+  write_answer(*w, v);
+  EXPECT_EQ(written, "");  // the first token ended inside the block: no read
+  ASSERT_EQ(read_int(*r, v), read_status::ok);
+  EXPECT_EQ(written, "1 ");  // out before the block holding "2" was read
+}
+
+TEST(IntReader, ReportsReadAndWriteFailures) {
+  auto r = std::make_unique<int_reader>();
+  std::int32_t v = 0;
+  const int dir = ::open("/", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(dir, 0);
+  open_fd_reader(*r, dir, nullptr);
+  read_status s = read_int(*r, v);
+  EXPECT_EQ(s, read_status::read_error);
+  EXPECT_EQ(read_failure_message(*r, s, "query 1"), "read error: Is a directory");
+  ::close(dir);
+
+  auto w = std::make_unique<int_writer>();
+  const int full = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  open_fd_writer(*w, full);
+  open_bytes_reader(*r, "1 2", 1);
+  r->pending = w.get();
+  write_answer(*w, 7);
+  s = read_int(*r, v);
+  EXPECT_EQ(s, read_status::write_error);
+  EXPECT_EQ(read_failure_message(*r, s, "query 1"), "write error: No space left on device");
+  ::close(full);
+}
+
+TEST(IntReader, DescribesBadValuesInOneLine) {
+  struct message_case {
+    std::string input;
+    std::string expected;
+  };
+  const message_case cases[] = {
+      {"  ", "weight of node 4: expected an integer, found the end of the input"},
+      {"ab\"c\\d", "weight of node 4: expected an integer, found \"ab\\\"c\\\\d\""},
+      {"\n\x01\xff", "weight of node 4: expected an integer, found \"\\x01\\xff\""},
+      {"-99999999999", "weight of node 4: \"-99999999999\" lies outside the 32-bit range "
+                       "-2147483648 to 2147483647"},
+  };
+  for (const message_case& c : cases) {
+    auto r = std::make_unique<int_reader>();
+    open_bytes_reader(*r, c.input);
+    std::int32_t v = 0;
+    read_status s = read_int(*r, v);
+    EXPECT_EQ(read_failure_message(*r, s, "weight of node 4"), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace int_stream

@@ -1,0 +1,61 @@
+// Depth-first evaluation of subtree sums, shared by both programs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "subtree_sums/node_table.h"
+
+namespace subtree_sums {
+
+// A subtree sum, or the evaluation's failure: on_cycle is -1, or a node on
+// a cycle that the evaluation ran into (then `sum` means nothing).
+struct evaluation {
+  std::int32_t sum;
+  std::int32_t on_cycle;
+};
+
+// Computes the sum of `root`, which must be not_started, and of every node
+// below it that `known(node)` does not accept as already summed. Each node
+// is computed once, with an explicit stack, however many paths lead to it
+// and however deep it lies; its sum (weight plus its children's sums,
+// wrapping as 32-bit two's complement) is stored and it is marked done.
+// A child still in_progress closes a cycle: the evaluation stops and names
+// it, leaving the nodes on the stack in_progress.
+template <class Known>
+evaluation evaluate(node_table& t, std::int32_t root, Known known) {
+  std::int32_t depth = 0;
+  auto enter = [&](std::int32_t v) {
+    node& n = t.nodes[v];
+    n.state = visit::in_progress;
+    t.stack[depth++] = frame{v, n.first_child, static_cast<std::uint32_t>(n.weight)};
+  };
+  enter(root);
+  while (depth > 0) {
+    frame& f = t.stack[depth - 1];
+    if (f.next != t.nodes[f.v + 1].first_child) {
+      const std::int32_t c = t.child_list[f.next++];
+      const node& child = t.nodes[c];
+      if (known(child)) {
+        f.total += static_cast<std::uint32_t>(child.sum);
+      } else if (child.state == visit::in_progress) {
+        return {0, c};
+      } else {
+        enter(c);
+      }
+      continue;
+    }
+    node& n = t.nodes[f.v];
+    n.sum = static_cast<std::int32_t>(f.total);
+    n.state = visit::done;
+    if (--depth > 0) t.stack[depth - 1].total += f.total;
+  }
+  return {t.nodes[root].sum, -1};
+}
+
+// "node 7 lies on a cycle"
+inline std::string cycle_message(std::int32_t v) {
+  return "node " + std::to_string(v) + " lies on a cycle";
+}
+
+}  // namespace subtree_sums

@@ -1,0 +1,69 @@
+// The weighted forest that both subtree-sum programs read and evaluate.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "int_stream/int_reader.h"
+
+namespace subtree_sums {
+
+// Node slots 0 through 100004; the input's n is at most 100004.
+inline constexpr std::int32_t node_capacity = 100005;
+inline constexpr std::int32_t max_node = node_capacity - 1;
+// The `sum` that read_tree gives nodes 1..n, whose sums are not known yet.
+inline constexpr std::int32_t not_computed = -1;
+
+// How far evaluation has got with a node.
+enum class visit : std::uint8_t { not_started, in_progress, done };
+
+struct node {
+  std::int32_t weight;
+  std::int32_t sum;
+  std::uint32_t first_child;  // this node's children are
+                              // child_list[first_child, next node's first_child)
+  visit state;
+};
+
+// One node of an evaluation in progress: its next child to look at and the
+// wrapping total of its weight and of the children's sums added so far.
+struct frame {
+  std::int32_t v;
+  std::uint32_t next;
+  std::uint32_t total;
+};
+
+// The forest. Child lists are stored flat, grouped by parent, each in input
+// order; nodes[node_capacity] is a sentinel that only ends the last list.
+// Nothing here is allocated: a table is one block of fixed size.
+struct node_table {
+  node nodes[node_capacity + 1];
+  std::int32_t child_list[node_capacity];
+  // The pairs as read, (pair_child[i], pair_parent[i]), before grouping.
+  std::int32_t pair_child[node_capacity];
+  std::int32_t pair_parent[node_capacity];
+  // The evaluation's explicit stack: each node on it is in_progress, so it
+  // never holds more than node_capacity frames.
+  frame stack[node_capacity];
+};
+
+inline std::span<const std::int32_t> children(const node_table& t, std::int32_t v) {
+  return {t.child_list + t.nodes[v].first_child, t.child_list + t.nodes[v + 1].first_child};
+}
+
+inline bool valid_node(std::int32_t v) { return v >= 0 && v <= max_node; }
+
+// Reads n, the weights of nodes 1..n and n - 1 (child, parent) pairs into
+// `t`, replacing whatever it held. Afterwards nodes 1..n hold their weights
+// with sum not_computed, every other slot weight 0 and sum 0, and every node
+// is not_started. n <= 0 reads no weights and no pairs, n == 1 no pairs.
+// Returns an empty string, or a one-line description of what is wrong with
+// the input: a value that cannot be read, n above 100004, or a node index in
+// a pair outside 0..100004.
+std::string read_tree(int_stream::int_reader& in, node_table& t);
+
+// "node 100005 lies outside 0 through 100004", for a bad index `v`.
+std::string node_range_message(std::int32_t v);
+
+}  // namespace subtree_sums

@@ -1,0 +1,84 @@
+#include "subtree_sums/node_table.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace subtree_sums {
+namespace {
+
+struct read_result {
+  std::unique_ptr<node_table> table = std::make_unique<node_table>();
+  std::string failure;
+  std::int32_t next = 0;  // the value after the forest, if any
+};
+
+read_result read(std::string_view input) {
+  read_result result;
+  auto in = std::make_unique<int_stream::int_reader>();
+  int_stream::open_bytes_reader(*in, input, 3);
+  result.failure = read_tree(*in, *result.table);
+  int_stream::read_int(*in, result.next);
+  return result;
+}
+
+std::vector<std::int32_t> kids(const node_table& t, std::int32_t v) {
+  auto list = children(t, v);
+  return {list.begin(), list.end()};
+}
+
+TEST(ReadTree, FillsWeightsSumsAndChildListsInInputOrder) {
+  read_result r = read("5  3 -1 4 1 5  2 1  3 1  4 2  5 4  99");
+  ASSERT_EQ(r.failure, "");
+  const node_table& t = *r.table;
+  EXPECT_EQ(r.next, 99);
+  for (std::int32_t v = 1; v <= 5; ++v) EXPECT_EQ(t.nodes[v].sum, not_computed);
+  EXPECT_EQ(t.nodes[3].weight, 4);
+  EXPECT_EQ(t.nodes[0].sum, 0);
+  EXPECT_EQ(t.nodes[6].sum, 0);
+  EXPECT_EQ(kids(t, 1), (std::vector<std::int32_t>{2, 3}));
+  EXPECT_EQ(kids(t, 2), (std::vector<std::int32_t>{4}));
+  EXPECT_EQ(kids(t, 4), (std::vector<std::int32_t>{5}));
+  EXPECT_EQ(kids(t, 5), (std::vector<std::int32_t>{}));
+}
+
+TEST(ReadTree, AcceptsAnyForestShape) {
+  // Parents above n and slot 0, repeated pairs, a child of two parents.
+  read_result r = read("5  1 2 3 4 5  3 100004  3 100004  2 0  0 2  7");
+  ASSERT_EQ(r.failure, "");
+  const node_table& t = *r.table;
+  EXPECT_EQ(r.next, 7);
+  EXPECT_EQ(kids(t, 100004), (std::vector<std::int32_t>{3, 3}));
+  EXPECT_EQ(kids(t, 0), (std::vector<std::int32_t>{2}));
+  EXPECT_EQ(kids(t, 2), (std::vector<std::int32_t>{0}));
+  EXPECT_EQ(t.nodes[100004].weight, 0);
+  EXPECT_EQ(t.nodes[100004].sum, 0);
+}
+
+TEST(ReadTree, SmallCountsReadOnlyWhatTheyCallFor) {
+  for (auto [input, next] : {std::pair{"0 8", 8}, {"-3 8", 8}, {"1 5 8", 8}}) {
+    read_result r = read(input);
+    EXPECT_EQ(r.failure, "") << input;
+    EXPECT_EQ(r.next, next) << input;
+    EXPECT_EQ(r.table->nodes[1].weight, input == std::string("1 5 8") ? 5 : 0);
+  }
+}
+
+TEST(ReadTree, RejectsInputOutsideItsLimits) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "node count: expected an integer, found the end of the input"},
+      {"100005", "node count 100005 exceeds the limit of 100004"},
+      {"3 1 2", "weight of node 3: expected an integer, found the end of the input"},
+      {"3 1 2 x", "weight of node 3: expected an integer, found \"x\""},
+      {"3 1 2 3 2 1 100005 1", "child of pair 2: node 100005 lies outside 0 through 100004"},
+      {"3 1 2 3 2 -1", "parent of pair 1: node -1 lies outside 0 through 100004"},
+      {"2 1 1 2 99999999999",
+       "parent of pair 1: \"99999999999\" lies outside the 32-bit range -2147483648 to "
+       "2147483647"},
+      {"2 1 1 2", "parent of pair 1: expected an integer, found the end of the input"},
+  };
+  for (auto [input, message] : cases) EXPECT_EQ(read(input).failure, message) << input;
+}
+
+}  // namespace
+}  // namespace subtree_sums

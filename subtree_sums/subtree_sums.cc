@@ -1,0 +1,28 @@
+#include "subtree_sums/subtree_sums.h"
+
+#include "subtree_sums/queries.h"
+
+namespace subtree_sums::eager {
+
+evaluation compute_sum(node_table& t, std::int32_t v) {
+  // Every node below v is an ordinary node here, slot 0 and the slots above
+  // n too: only a node already summed in this evaluation is skipped.
+  return evaluate(t, v, [](const node& n) { return n.state == visit::done; });
+}
+
+std::string run_subtree_sums(int_stream::int_reader& in, int_stream::int_writer& out) {
+  static node_table t;
+  std::string failure = read_tree(in, t);
+  if (failure.empty()) {
+    if (evaluation e = compute_sum(t, 1); e.on_cycle >= 0)
+      failure = cycle_message(e.on_cycle) + " reachable from node 1";
+  }
+  if (failure.empty()) {
+    failure = answer_queries(in, out, [&](std::int32_t x) {
+      return evaluation{t.nodes[x].sum, -1};
+    });
+  }
+  return finish_output(out, std::move(failure));
+}
+
+}  // namespace subtree_sums::eager

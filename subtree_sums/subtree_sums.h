@@ -1,0 +1,25 @@
+// subtree-sums: subtree sums below node 1, computed before any query.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "int_stream/int_reader.h"
+#include "int_stream/int_writer.h"
+#include "subtree_sums/evaluate.h"
+#include "subtree_sums/node_table.h"
+
+namespace subtree_sums::eager {
+
+// Computes and stores the sum of `v` and of every node below it, each
+// node once. Returns the sum, or the cycle met on the way.
+evaluation compute_sum(node_table& t, std::int32_t v);
+
+// The whole program: reads the forest from `in`, computes every sum below
+// node 1, then answers each query with the stored sum of the queried node
+// and a space. Returns an empty string, or a one-line description of what
+// made it stop (bad input, a cycle below node 1, a failed write). Not
+// reentrant: it works in one static table.
+std::string run_subtree_sums(int_stream::int_reader& in, int_stream::int_writer& out);
+
+}  // namespace subtree_sums::eager

@@ -1,0 +1,26 @@
+#include "subtree_sums/subtree_sums_ondemand.h"
+
+#include "subtree_sums/queries.h"
+
+namespace subtree_sums::ondemand {
+
+evaluation sum_of(node_table& t, std::int32_t v) {
+  if (has_sum(t.nodes[v])) return {t.nodes[v].sum, -1};
+  return compute_sum(t, v);
+}
+
+evaluation compute_sum(node_table& t, std::int32_t v) {
+  // Whether a node is summed is kept apart from its value, so a node whose
+  // sum happens to be -1 is not computed again.
+  return evaluate(t, v, has_sum);
+}
+
+std::string run_subtree_sums_ondemand(int_stream::int_reader& in, int_stream::int_writer& out) {
+  static node_table t;
+  std::string failure = read_tree(in, t);
+  if (failure.empty())
+    failure = answer_queries(in, out, [&](std::int32_t x) { return sum_of(t, x); });
+  return finish_output(out, std::move(failure));
+}
+
+}  // namespace subtree_sums::ondemand

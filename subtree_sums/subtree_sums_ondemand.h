@@ -1,0 +1,35 @@
+// subtree-sums-ondemand: each subtree sum computed when a query first needs
+// it, and kept.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "int_stream/int_reader.h"
+#include "int_stream/int_writer.h"
+#include "subtree_sums/evaluate.h"
+#include "subtree_sums/node_table.h"
+
+namespace subtree_sums::ondemand {
+
+// Whether `n` holds its final sum: it was computed, or it is a slot outside
+// 1..n, which read_tree left with sum 0 and which counts as summed.
+inline bool has_sum(const node& n) {
+  return n.state == visit::done || (n.state == visit::not_started && n.sum != not_computed);
+}
+
+// The sum of `v`: the stored one if it has one, else compute_sum(v).
+evaluation sum_of(node_table& t, std::int32_t v);
+
+// Computes and stores the sum of `v` and of every node below it that holds
+// no sum yet, reaching each child's sum as sum_of does. Each node is
+// computed at most once over a run, whatever its sum. `v` must hold none.
+evaluation compute_sum(node_table& t, std::int32_t v);
+
+// The whole program: reads the forest from `in`, then answers each query
+// with sum_of the queried node and a space. Returns an empty string, or a
+// one-line description of what made it stop (bad input, a cycle met by a
+// query, a failed write). Not reentrant: it works in one static table.
+std::string run_subtree_sums_ondemand(int_stream::int_reader& in, int_stream::int_writer& out);
+
+}  // namespace subtree_sums::ondemand

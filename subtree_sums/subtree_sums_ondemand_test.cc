@@ -1,0 +1,105 @@
+#include "subtree_sums/subtree_sums_ondemand.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "test_support/forest_inputs.h"
+#include "test_support/in_process.h"
+
+namespace subtree_sums::ondemand {
+namespace {
+
+using test_support::run_on;
+
+struct program_case {
+  const char* what;
+  std::string input;
+  std::string out;
+  std::string failure;
+};
+
+TEST(SubtreeSumsOndemand, AnswersEachQueryWithItsOwnSubtreeSum) {
+  const program_case cases[] = {
+      {"nodes outside node 1's subtree get their own sums", "3\n1 2 3\n3 2\n2 0\n4\n1 2 3 0\n",
+       "1 5 3 0 ", ""},
+      {"a tree below node 1", "5\n3 -1 4 1 5\n2 1\n3 1\n4 2\n5 4\n4\n1 2 4 5\n", "12 5 6 5 ", ""},
+      {"slot 0 counts as 0 and its children are never visited", "3 1 2 3 0 1 2 0 1 1", "1 ", ""},
+      {"a slot above n answers 0", "3 1 2 3 100004 1 3 100004 3 100004 1 3", "0 1 3 ", ""},
+      {"n <= 0 answers 0", "0 3 1 0 100004", "0 0 0 ", ""},
+      {"a stored -1 asked for twice", "2 1 -2 2 1 3 1 1 2", "-1 -1 -2 ", ""},
+      {"a child of two parents", "5 1 2 3 4 5 2 1 3 1 4 2 4 3 5 4 3 2 1 5", "4 7 6 14 5 ", ""},
+      {"sums wrap as 32-bit two's complement", "3 -2147483648 -1 -1 2 1 3 1 1 1",
+       "2147483646 ", ""},
+      {"q <= 0 writes nothing", "1 5 -1 1", "", ""},
+      {"a cycle that no query reaches is fine", "3 1 1 1 3 2 2 3 1 1", "1 ", ""},
+  };
+  for (const program_case& c : cases) {
+    for (std::size_t chunk : {std::size_t{1}, int_stream::reader_capacity}) {
+      SCOPED_TRACE(std::string(c.what) + ", chunk " + std::to_string(chunk));
+      test_support::outcome o = run_on(run_subtree_sums_ondemand, c.input, chunk);
+      EXPECT_EQ(o.out, c.out);
+      EXPECT_EQ(o.failure, c.failure);
+    }
+  }
+}
+
+TEST(SubtreeSumsOndemand, RejectsBadInputKeepingEarlierAnswers) {
+  const program_case cases[] = {
+      {"a cycle reached only by the second query", "4 1 2 3 4 2 1 4 3 3 4 2 1 3", "3 ",
+       "query 2: node 3 lies on a cycle"},
+      {"query out of range", "1 5 2 1 100005", "5 ",
+       "query 2: node 100005 lies outside 0 through 100004"},
+      {"input ends early", "1 5 2 1", "5 ",
+       "query 2: expected an integer, found the end of the input"},
+      {"n above the limit", "100005", "", "node count 100005 exceeds the limit of 100004"},
+      {"a weight out of range", "2 1 2147483648", "",
+       "weight of node 2: \"2147483648\" lies outside the 32-bit range -2147483648 to "
+       "2147483647"},
+  };
+  for (const program_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::outcome o = run_on(run_subtree_sums_ondemand, c.input);
+    EXPECT_EQ(o.out, c.out);
+    EXPECT_EQ(o.failure, c.failure);
+  }
+}
+
+TEST(SubtreeSumsOndemand, ComputesANodeOnceEvenWhenItsSumIsMinusOne) {
+  auto t = std::make_unique<node_table>();
+  auto in = std::make_unique<int_stream::int_reader>();
+  int_stream::open_bytes_reader(*in, "3  0 0 -1  2 1  3 2");
+  ASSERT_EQ(read_tree(*in, *t), "");
+  EXPECT_EQ(sum_of(*t, 1).sum, -1);
+  // Were node 1 or anything below it computed again, this weight would
+  // show in the next answer.
+  t->nodes[3].weight = 100;
+  EXPECT_EQ(sum_of(*t, 1).sum, -1);
+  EXPECT_EQ(sum_of(*t, 2).sum, -1);
+}
+
+TEST(SubtreeSumsOndemand, AnswersAChainOfMinusOneSumsOverAndOver) {
+  // Every sum is -1. Recomputing "uncomputed-looking" nodes would cost
+  // 100004 steps for each of the queries.
+  std::vector<std::int32_t> weights(100004, 0);
+  weights.back() = -1;
+  std::vector<std::int32_t> queries(100000, 1);
+  queries[1] = 50000;
+  test_support::outcome o =
+      run_on(run_subtree_sums_ondemand, test_support::chain_input(weights, queries));
+  EXPECT_EQ(o.failure, "");
+  std::string expected;
+  for (std::size_t i = 0; i < queries.size(); ++i) expected += "-1 ";
+  EXPECT_EQ(o.out, expected);
+}
+
+TEST(SubtreeSumsOndemand, ComputesEachNodeOnceOnALadderOfDoubledPaths) {
+  const std::int32_t levels = 50000;
+  const std::vector<std::int32_t> sums = test_support::ladder_sums(levels);
+  test_support::outcome o = run_on(run_subtree_sums_ondemand,
+                                   test_support::ladder_input(levels, {levels - 1, 1, levels + 1}));
+  EXPECT_EQ(o.failure, "");
+  EXPECT_EQ(o.out, std::to_string(sums[levels - 2]) + " " + std::to_string(sums[0]) + " 0 ");
+}
+
+}  // namespace
+}  // namespace subtree_sums::ondemand

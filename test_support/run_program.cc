@@ -1,0 +1,162 @@
+#include "test_support/run_program.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace test_support {
+
+namespace {
+
+int decode(int raw) {
+  if (WIFEXITED(raw)) return WEXITSTATUS(raw);
+  if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
+  return -1;
+}
+
+void make_pipe(int fds[2]) {
+  if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+}
+
+// Reads `fd` to its end into `text`.
+void drain(int fd, std::string& text) {
+  char buf[4096];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text.append(buf, static_cast<std::size_t>(n));
+  }
+}
+
+[[noreturn]] void exec_child(const std::string& path) {
+  ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+  ::_exit(127);
+}
+
+}  // namespace
+
+program_result run_program(const std::string& path, const std::string& input, stdout_kind out) {
+  std::signal(SIGPIPE, SIG_IGN);  // the child may stop reading early
+  int in_pipe[2], out_pipe[2], err_pipe[2];
+  make_pipe(in_pipe);
+  make_pipe(out_pipe);
+  make_pipe(err_pipe);
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    ::dup2(in_pipe[0], 0);
+    ::dup2(err_pipe[1], 2);
+    if (out == stdout_kind::captured) {
+      ::dup2(out_pipe[1], 1);
+    } else if (out == stdout_kind::dev_full) {
+      int full = ::open("/dev/full", O_WRONLY);
+      ::dup2(full, 1);
+    } else {
+      ::close(1);
+    }
+    exec_child(path);
+  }
+  ::close(in_pipe[0]);
+  ::close(out_pipe[1]);
+  ::close(err_pipe[1]);
+  // Feed the input from a thread, so that a child that writes a lot before
+  // it reads everything cannot deadlock against us.
+  std::thread feeder([fd = in_pipe[1], &input] {
+    std::size_t done = 0;
+    while (done < input.size()) {
+      ssize_t n = ::write(fd, input.data() + done, input.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+  });
+  program_result result;
+  std::thread err_reader([&] { drain(err_pipe[0], result.err); });
+  drain(out_pipe[0], result.out);
+  err_reader.join();
+  feeder.join();
+  ::close(out_pipe[0]);
+  ::close(err_pipe[0]);
+  int raw = 0;
+  while (::waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
+  }
+  result.status = decode(raw);
+  return result;
+}
+
+live_program start_program(const std::string& path) {
+  std::signal(SIGPIPE, SIG_IGN);
+  int in_pipe[2], out_pipe[2];
+  make_pipe(in_pipe);
+  make_pipe(out_pipe);
+  live_program p;
+  p.pid = ::fork();
+  if (p.pid < 0) throw std::runtime_error("fork failed");
+  if (p.pid == 0) {
+    ::dup2(in_pipe[0], 0);
+    ::dup2(out_pipe[1], 1);
+    exec_child(path);
+  }
+  ::close(in_pipe[0]);
+  ::close(out_pipe[1]);
+  p.to_child = in_pipe[1];
+  p.from_child = out_pipe[0];
+  return p;
+}
+
+void send(const live_program& p, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(p.to_child, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+std::string receive(const live_program& p, std::size_t bytes, int timeout_ms) {
+  std::string got;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (got.size() < bytes) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd ready{p.from_child, POLLIN, 0};
+    if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
+    char buf[4096];
+    ssize_t n = ::read(p.from_child, buf, std::min(sizeof buf, bytes - got.size()));
+    if (n <= 0) break;
+    got.append(buf, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+int wait_exit(live_program& p, int timeout_ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  int raw = 0;
+  while (std::chrono::steady_clock::now() < deadline) {
+    pid_t done = ::waitpid(p.pid, &raw, WNOHANG);
+    if (done == p.pid) {
+      ::close(p.to_child);
+      ::close(p.from_child);
+      return decode(raw);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ::kill(p.pid, SIGKILL);
+  ::waitpid(p.pid, &raw, 0);
+  ::close(p.to_child);
+  ::close(p.from_child);
+  return -1;
+}
+
+}  // namespace test_support
