@@ -1,8 +1,10 @@
 // Reading whitespace-separated decimal integers, in large blocks.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -11,6 +13,7 @@
 namespace int_stream {
 
 inline constexpr std::size_t reader_capacity = 1 << 16;
+inline constexpr std::size_t reader_padding = 8;
 
 enum class read_status : std::uint8_t {
   ok,
@@ -27,7 +30,9 @@ enum class read_status : std::uint8_t {
 //
 // block[0, end - block) holds the bytes read and not yet consumed from `pos`
 // on, and *end is always a NUL: a byte that is neither a digit nor
-// whitespace, so the scanning loops stop there without a bounds check.
+// whitespace, so the scanning loops stop there without a bounds check. The
+// block has `reader_padding` bytes to spare past its capacity, so that eight
+// bytes can be loaded at once from any position up to `end`.
 struct int_reader {
   int fd = -1;                   // source descriptor, or -1 for `bytes`
   std::string_view bytes;        // what is left of the byte source
@@ -38,7 +43,7 @@ struct int_reader {
   bool at_end = false;           // the source has no more bytes
   int error_number = 0;          // errno of a failed read(2), or 0
   std::string bad_token;         // after not_integer/out_of_range: the token
-  char block[reader_capacity + 1] = {};
+  char block[reader_capacity + reader_padding] = {};
 
   int_reader() = default;
   int_reader(const int_reader&) = delete;  // pos and end point into block
@@ -57,7 +62,7 @@ void open_bytes_reader(int_reader& r, std::string_view bytes,
 // error (then error_number is set, or the pending writer holds its error).
 bool refill(int_reader& r);
 
-// read_int for the cases that its inline fast path leaves: a sign, ten or
+// read_int for the cases that read_buffered leaves: a plus sign, eight or
 // more digits, a token that reaches the end of the block, bad input.
 read_status read_slow(int_reader& r, std::int32_t& value);
 
@@ -65,6 +70,42 @@ inline bool is_space(char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
 inline bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+// Reads the next integer, as read_int does, only if it is a "-" or nothing
+// followed by one to seven digits that end inside the block: the common case,
+// found and converted eight bytes at a time. Otherwise returns false having
+// consumed at most whitespace; read_int then does the rest. Never reads from
+// the source, so it never blocks.
+inline bool read_buffered(int_reader& r, std::int32_t& value) {
+  const char* p = r.pos;
+  while (is_space(*p)) ++p;
+  r.pos = p;
+  if constexpr (std::endian::native == std::endian::little) {
+    const bool negative = *p == '-';
+    const char* digits = p + (negative ? 1 : 0);
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, digits, 8);
+    // Byte k of `d` is the value of byte k of the text if that is a digit.
+    // The borrows and carries of this arithmetic run only from a non-digit
+    // byte into the bytes after it, which are never used.
+    const std::uint64_t d = bytes - 0x3030303030303030ULL;
+    const std::uint64_t non_digits = ((d + 0x7676767676767676ULL) | d) & 0x8080808080808080ULL;
+    const int length = std::countr_zero(non_digits) / 8;
+    if (length >= 1 && length <= 7 && digits + length != r.end) {
+      // The digits moved to the top, after zeros; then pairs, quads and
+      // octets of digits are combined by three multiplications.
+      std::uint64_t v = d << (8 * (8 - length));
+      v = v * 10 + (v >> 8);
+      v = ((v & 0x000000FF000000FFULL) * 0x000F424000000064ULL +
+           ((v >> 16) & 0x000000FF000000FFULL) * 0x0000271000000001ULL) >> 32;
+      const auto magnitude = static_cast<std::uint32_t>(v);
+      value = static_cast<std::int32_t>(negative ? 0U - magnitude : magnitude);
+      r.pos = digits + length;
+      return true;
+    }
+  }
+  return false;
+}
 
 // Reads the next integer the way formatted extraction of a 32-bit int in the
 // classic locale does: skips space, \t, \n, \v, \f and \r; takes an optional
@@ -74,22 +115,7 @@ inline bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; 
 // offending text (at most a few dozen bytes) is kept in `bad_token`; after
 // any failure the reader should not be used again.
 inline read_status read_int(int_reader& r, std::int32_t& value) {
-  const char* p = r.pos;
-  while (is_space(*p)) ++p;
-  // Fast path: an unsigned token of at most nine digits that ends inside the
-  // block. Nine digits cannot overflow, so no check is needed per digit.
-  if (is_digit(*p)) {
-    std::uint32_t v = static_cast<std::uint32_t>(*p - '0');
-    const char* q = p + 1;
-    while (is_digit(*q) && q - p < 9) v = v * 10 + static_cast<std::uint32_t>(*q++ - '0');
-    if (q != r.end && !is_digit(*q)) {
-      r.pos = q;
-      value = static_cast<std::int32_t>(v);
-      return read_status::ok;
-    }
-  }
-  r.pos = p;
-  return read_slow(r, value);
+  return read_buffered(r, value) ? read_status::ok : read_slow(r, value);
 }
 
 // One line saying what went wrong with a failed read of the value named

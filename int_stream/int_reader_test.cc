@@ -5,6 +5,8 @@
 #include <memory>
 #include <unistd.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -52,7 +54,7 @@ TEST(IntReader, ReadsLikeFormattedExtractionAcrossEveryBlockBoundary) {
       {"2147483648", {"!range 2147483648"}},
       {"-2147483649", {"!range -2147483649"}},
       {"+4294967296", {"!range +4294967296"}},
-      {nines, {"!range " + nines.substr(0, 32) + "..."}},
+      {nines, {std::string("!range ").append(32, '9').append("...")}},
       // The first byte that is not a digit stays for the next read.
       {"12abc 5", {"12", "!bad abc"}},
       {"1e5", {"1", "!bad e5"}},
@@ -64,14 +66,61 @@ TEST(IntReader, ReadsLikeFormattedExtractionAcrossEveryBlockBoundary) {
       {"3 +", {"3", "!bad +"}},
       {std::string("1\0 2", 4), {"1", std::string("!bad \0", 6)}},
       {"5\x80", {"5", "!bad \x80"}},
-      {"x" + std::string(40, 'y'), {"!bad x" + std::string(31, 'y') + "..."}},
+      {std::string("x").append(40, 'y'), {std::string("!bad x").append(31, 'y').append("...")}},
   };
   for (const reader_case& c : cases) {
     for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
                               reader_capacity}) {
-      SCOPED_TRACE("input \"" + c.input + "\", chunk " + std::to_string(chunk));
+      SCOPED_TRACE(testing::Message() << "input \"" << c.input << "\", chunk " << chunk);
       EXPECT_EQ(read_all(c.input, chunk), c.expected);
     }
+  }
+}
+
+// What reading `input` to its first failure must give, from the rules
+// themselves: whitespace, an optional sign, digits, a value in range.
+std::vector<std::string> model(std::string_view input) {
+  auto space = [&](std::size_t k) {
+    return k < input.size() && std::string_view(" \t\n\v\f\r").find(input[k]) != std::string_view::npos;
+  };
+  auto digit = [&](std::size_t k) { return k < input.size() && input[k] >= '0' && input[k] <= '9'; };
+  std::vector<std::string> seen;
+  std::size_t i = 0;
+  for (;;) {
+    while (space(i)) ++i;
+    if (i == input.size()) {
+      seen.push_back("!end");
+      return seen;
+    }
+    bool negative = false;
+    if (input[i] == '+' || input[i] == '-') negative = input[i++] == '-';
+    if (!digit(i)) {
+      seen.push_back("!bad");
+      return seen;
+    }
+    long long v = 0;
+    while (digit(i)) v = std::min(v * 10 + (input[i++] - '0'), 1LL << 40);
+    if (negative) v = -v;
+    if (v < -2147483648LL || v > 2147483647LL) {
+      seen.push_back("!range");
+      return seen;
+    }
+    seen.push_back(std::to_string(v));
+  }
+}
+
+TEST(IntReader, AgreesWithTheRulesOnRandomText) {
+  std::mt19937 random(7);
+  const std::string alphabet = "0123456789000999  \n\t-+x\r";
+  for (int round = 0; round < 20000; ++round) {
+    std::string input;
+    const std::size_t size = random() % 40;
+    for (std::size_t k = 0; k < size; ++k) input += alphabet[random() % alphabet.size()];
+    std::vector<std::string> got = read_all(input, 1 + random() % 9);
+    // The model does not keep tokens; compare verdicts only.
+    std::string& last = got.back();
+    last = last.substr(0, last.find(' '));
+    ASSERT_EQ(got, model(input)) << '"' << input << '"';
   }
 }
 

@@ -1,7 +1,6 @@
 #include "int_stream/int_writer.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <unistd.h>
 
@@ -45,22 +44,6 @@ bool flush(int_writer& w) {
     left -= static_cast<std::size_t>(n);
   }
   return true;
-}
-
-void write_int(int_writer& w, std::int32_t value) {
-  constexpr std::size_t longest = 11;  // "-2147483648"
-  reserve(w, longest);
-  char* at = w.block + w.used;
-  w.used = static_cast<std::size_t>(std::to_chars(at, at + longest, value).ptr - w.block);
-}
-
-void write_answer(int_writer& w, std::int32_t value) {
-  constexpr std::size_t longest = 12;  // "-2147483648 "
-  reserve(w, longest);
-  char* at = w.block + w.used;
-  char* end = std::to_chars(at, at + longest, value).ptr;
-  *end++ = ' ';
-  w.used = static_cast<std::size_t>(end - w.block);
 }
 
 std::string finish_output(int_writer& w, std::string failure) {

@@ -1,8 +1,11 @@
 // Buffered decimal output to a file descriptor or to a string.
 #pragma once
 
+#include <bit>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace int_stream {
@@ -35,12 +38,62 @@ inline void reserve(int_writer& w, std::size_t bytes) {
   if (writer_capacity - w.used < bytes) flush(w);
 }
 
+// The decimal digits of v < 10^8 as eight digit values (not yet ASCII),
+// leading zeros included, the first digit in the lowest byte: v is split
+// into 4-digit, then 2-digit, then 1-digit lanes, each split a multiply
+// and a shift that divide every lane by 100 or 10 at once.
+constexpr std::uint64_t eight_digits(std::uint32_t v) {
+  std::uint64_t x = (v / 10000) | (std::uint64_t{v % 10000} << 32);
+  const std::uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007F0000007FULL;
+  x = hundreds | ((x - hundreds * 100) << 16);
+  const std::uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000FULL;
+  return tens | ((x - tens * 10) << 8);
+}
+
+// Writes `value` in decimal at `out`, which has room for 11 bytes, and
+// returns the end of what it wrote.
+inline char* put_int(char* out, std::int32_t value) {
+  if constexpr (std::endian::native != std::endian::little) {
+    return std::to_chars(out, out + 11, value).ptr;
+  } else {
+    constexpr std::uint64_t ascii_zeros = 0x3030303030303030ULL;
+    // Random signs would defeat branch prediction: the "-" is always
+    // stored and then kept or overwritten.
+    const auto magnitude = static_cast<std::uint32_t>(value);
+    const std::uint32_t v = value < 0 ? 0U - magnitude : magnitude;
+    *out = '-';
+    out += value < 0 ? 1 : 0;
+    if (v < 100000000) {
+      const std::uint64_t d = eight_digits(v);
+      // Leading zeros; a lone 0 keeps its last digit.
+      const int skip = std::countr_zero(d | (std::uint64_t{1} << 56)) / 8;
+      const std::uint64_t text = (d + ascii_zeros) >> (8 * skip);
+      std::memcpy(out, &text, 8);
+      return out + 8 - skip;
+    }
+    const std::uint32_t top = v / 100000000;  // 1..42
+    if (top >= 10) *out++ = static_cast<char>('0' + top / 10);
+    *out++ = static_cast<char>('0' + top % 10);
+    const std::uint64_t text = eight_digits(v % 100000000) + ascii_zeros;
+    std::memcpy(out, &text, 8);
+    return out + 8;
+  }
+}
+
 // Writes `value` in decimal: a "-" before a negative value, no plus sign, no
 // leading zeros, no padding.
-void write_int(int_writer& w, std::int32_t value);
+inline void write_int(int_writer& w, std::int32_t value) {
+  reserve(w, 11);
+  w.used = static_cast<std::size_t>(put_int(w.block + w.used, value) - w.block);
+}
 
 // Writes `value` in decimal followed by one space.
-void write_answer(int_writer& w, std::int32_t value);
+inline void write_answer(int_writer& w, std::int32_t value) {
+  reserve(w, 12);
+  char* end = put_int(w.block + w.used, value);
+  *end++ = ' ';
+  w.used = static_cast<std::size_t>(end - w.block);
+}
 
 // Ends a run's output: flushes `w` and returns `failure`, the run's own
 // description of what went wrong, or, when that is empty and some write

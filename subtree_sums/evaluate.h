@@ -16,9 +16,9 @@ struct evaluation {
 };
 
 // Computes the sum of `root`, which must be not_started, and of every node
-// below it that `known(node)` does not accept as already summed. Each node
-// is computed once, with an explicit stack, however many paths lead to it
-// and however deep it lies; its sum (weight plus its children's sums,
+// below it that `known(t, node)` does not accept as already summed. Each
+// node is computed once, with an explicit stack, however many paths lead to
+// it and however deep it lies; its sum (weight plus its children's sums,
 // wrapping as 32-bit two's complement) is stored and it is marked done.
 // A child still in_progress closes a cycle: the evaluation stops and names
 // it, leaving the nodes on the stack in_progress.
@@ -26,31 +26,28 @@ template <class Known>
 evaluation evaluate(node_table& t, std::int32_t root, Known known) {
   std::int32_t depth = 0;
   auto enter = [&](std::int32_t v) {
-    node& n = t.nodes[v];
-    n.state = visit::in_progress;
-    t.stack[depth++] = frame{v, n.first_child, static_cast<std::uint32_t>(n.weight)};
+    t.state[v] = visit::in_progress;
+    t.stack[depth++] = frame{v, t.first_child[v], static_cast<std::uint32_t>(t.weight[v])};
   };
   enter(root);
   while (depth > 0) {
     frame& f = t.stack[depth - 1];
-    if (f.next != t.nodes[f.v + 1].first_child) {
+    if (f.next != t.first_child[f.v + 1]) {
       const std::int32_t c = t.child_list[f.next++];
-      const node& child = t.nodes[c];
-      if (known(child)) {
-        f.total += static_cast<std::uint32_t>(child.sum);
-      } else if (child.state == visit::in_progress) {
+      if (known(t, c)) {
+        f.total += static_cast<std::uint32_t>(t.sum[c]);
+      } else if (t.state[c] == visit::in_progress) {
         return {0, c};
       } else {
         enter(c);
       }
       continue;
     }
-    node& n = t.nodes[f.v];
-    n.sum = static_cast<std::int32_t>(f.total);
-    n.state = visit::done;
+    t.sum[f.v] = static_cast<std::int32_t>(f.total);
+    t.state[f.v] = visit::done;
     if (--depth > 0) t.stack[depth - 1].total += f.total;
   }
-  return {t.nodes[root].sum, -1};
+  return {t.sum[root], -1};
 }
 
 // "node 7 lies on a cycle"

@@ -22,24 +22,28 @@ std::string read_pair_node(int_stream::int_reader& in, std::int32_t pair, const 
   return {};
 }
 
-// Groups the pairs by parent into child_list, keeping input order within
-// each parent (a counting sort), and sets every node's first_child. Expects
-// every first_child to be 0.
+}  // namespace
+
+// A counting sort.
 void group_children(node_table& t, std::int32_t pairs) {
-  for (std::int32_t i = 0; i < pairs; ++i) ++t.nodes[t.pair_parent[i]].first_child;
+  for (std::int32_t i = 0; i < pairs; ++i) ++t.first_child[t.pair_parent[i]];
   // Running totals: first_child now holds the end of each node's list...
-  for (std::int32_t v = 1; v <= node_capacity; ++v)
-    t.nodes[v].first_child += t.nodes[v - 1].first_child;
+  for (std::int32_t v = 1; v <= node_capacity; ++v) t.first_child[v] += t.first_child[v - 1];
   // ...and filling each list from its end, last pair first, leaves it at the
   // list's start with the children in input order.
   for (std::int32_t i = pairs - 1; i >= 0; --i)
-    t.child_list[--t.nodes[t.pair_parent[i]].first_child] = t.pair_child[i];
+    t.child_list[--t.first_child[t.pair_parent[i]]] = t.pair_child[i];
 }
 
-}  // namespace
+void clear_table(node_table& t) {
+  std::fill(std::begin(t.weight), std::end(t.weight), 0);
+  std::fill(std::begin(t.sum), std::end(t.sum), 0);
+  std::fill(std::begin(t.state), std::end(t.state), visit::not_started);
+  std::fill(std::begin(t.first_child), std::end(t.first_child), 0U);
+}
 
 std::string read_tree(int_stream::int_reader& in, node_table& t) {
-  for (node& v : t.nodes) v = node{0, 0, 0, visit::not_started};
+  clear_table(t);
 
   std::int32_t n = 0;
   if (read_status s = read_int(in, n); s != read_status::ok)
@@ -48,9 +52,9 @@ std::string read_tree(int_stream::int_reader& in, node_table& t) {
     return "node count " + std::to_string(n) + " exceeds the limit of " + std::to_string(max_node);
 
   for (std::int32_t v = 1; v <= n; ++v) {
-    if (read_status s = read_int(in, t.nodes[v].weight); s != read_status::ok)
+    if (read_status s = read_int(in, t.weight[v]); s != read_status::ok)
       return read_failure_message(in, s, "weight of node " + std::to_string(v));
-    t.nodes[v].sum = not_computed;
+    t.sum[v] = not_computed;
   }
 
   const std::int32_t pairs = std::max(n - 1, 0);

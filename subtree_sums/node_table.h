@@ -18,14 +18,6 @@ inline constexpr std::int32_t not_computed = -1;
 // How far evaluation has got with a node.
 enum class visit : std::uint8_t { not_started, in_progress, done };
 
-struct node {
-  std::int32_t weight;
-  std::int32_t sum;
-  std::uint32_t first_child;  // this node's children are
-                              // child_list[first_child, next node's first_child)
-  visit state;
-};
-
 // One node of an evaluation in progress: its next child to look at and the
 // wrapping total of its weight and of the children's sums added so far.
 struct frame {
@@ -34,11 +26,17 @@ struct frame {
   std::uint32_t total;
 };
 
-// The forest. Child lists are stored flat, grouped by parent, each in input
-// order; nodes[node_capacity] is a sentinel that only ends the last list.
-// Nothing here is allocated: a table is one block of fixed size.
+// The forest, one entry per node slot in each array. Each field has an
+// array of its own, so that answering a query touches only the compact
+// `sum` array. Child lists are stored flat, grouped by parent, each in
+// input order. Nothing here is allocated: a table is one block of fixed
+// size.
 struct node_table {
-  node nodes[node_capacity + 1];
+  std::int32_t weight[node_capacity];
+  std::int32_t sum[node_capacity];
+  visit state[node_capacity];
+  // Node v's children are child_list[first_child[v], first_child[v + 1]).
+  std::uint32_t first_child[node_capacity + 1];
   std::int32_t child_list[node_capacity];
   // The pairs as read, (pair_child[i], pair_parent[i]), before grouping.
   std::int32_t pair_child[node_capacity];
@@ -49,10 +47,18 @@ struct node_table {
 };
 
 inline std::span<const std::int32_t> children(const node_table& t, std::int32_t v) {
-  return {t.child_list + t.nodes[v].first_child, t.child_list + t.nodes[v + 1].first_child};
+  return {t.child_list + t.first_child[v], t.child_list + t.first_child[v + 1]};
 }
 
 inline bool valid_node(std::int32_t v) { return v >= 0 && v <= max_node; }
+
+// Groups the first `pairs` pairs of t.pair_child and t.pair_parent by
+// parent into child_list, keeping input order within each parent, and sets
+// first_child. Expects every first_child to be 0.
+void group_children(node_table& t, std::int32_t pairs);
+
+// Makes every slot weigh 0 with sum 0, not_started, with no children.
+void clear_table(node_table& t);
 
 // Reads n, the weights of nodes 1..n and n - 1 (child, parent) pairs into
 // `t`, replacing whatever it held. Afterwards nodes 1..n hold their weights

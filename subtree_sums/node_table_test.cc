@@ -32,10 +32,10 @@ TEST(ReadTree, FillsWeightsSumsAndChildListsInInputOrder) {
   ASSERT_EQ(r.failure, "");
   const node_table& t = *r.table;
   EXPECT_EQ(r.next, 99);
-  for (std::int32_t v = 1; v <= 5; ++v) EXPECT_EQ(t.nodes[v].sum, not_computed);
-  EXPECT_EQ(t.nodes[3].weight, 4);
-  EXPECT_EQ(t.nodes[0].sum, 0);
-  EXPECT_EQ(t.nodes[6].sum, 0);
+  for (std::int32_t v = 1; v <= 5; ++v) EXPECT_EQ(t.sum[v], not_computed);
+  EXPECT_EQ(t.weight[3], 4);
+  EXPECT_EQ(t.sum[0], 0);
+  EXPECT_EQ(t.sum[6], 0);
   EXPECT_EQ(kids(t, 1), (std::vector<std::int32_t>{2, 3}));
   EXPECT_EQ(kids(t, 2), (std::vector<std::int32_t>{4}));
   EXPECT_EQ(kids(t, 4), (std::vector<std::int32_t>{5}));
@@ -51,8 +51,8 @@ TEST(ReadTree, AcceptsAnyForestShape) {
   EXPECT_EQ(kids(t, 100004), (std::vector<std::int32_t>{3, 3}));
   EXPECT_EQ(kids(t, 0), (std::vector<std::int32_t>{2}));
   EXPECT_EQ(kids(t, 2), (std::vector<std::int32_t>{0}));
-  EXPECT_EQ(t.nodes[100004].weight, 0);
-  EXPECT_EQ(t.nodes[100004].sum, 0);
+  EXPECT_EQ(t.weight[100004], 0);
+  EXPECT_EQ(t.sum[100004], 0);
 }
 
 TEST(ReadTree, SmallCountsReadOnlyWhatTheyCallFor) {
@@ -60,7 +60,7 @@ TEST(ReadTree, SmallCountsReadOnlyWhatTheyCallFor) {
     read_result r = read(input);
     EXPECT_EQ(r.failure, "") << input;
     EXPECT_EQ(r.next, next) << input;
-    EXPECT_EQ(r.table->nodes[1].weight, input == std::string("1 5 8") ? 5 : 0);
+    EXPECT_EQ(r.table->weight[1], input == std::string("1 5 8") ? 5 : 0);
   }
 }
 

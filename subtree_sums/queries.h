@@ -11,11 +11,16 @@
 
 namespace subtree_sums {
 
+// Queries taken from the input block at a time: their sums are looked up
+// together, so that the lookups' cache misses overlap, then written.
+inline constexpr int query_batch = 64;
+
 // Reads the query count q and then q node indices. For each index x it
-// writes answer(x).sum and one space before reading the next index (the
-// reader flushes `out` before it blocks). Returns an empty string, or a
-// one-line description of the first query that could not be read or
-// answered; the answers before it stay written.
+// writes answer(x).sum and one space before any read that may block (the
+// reader flushes `out` first), so a person typing queries sees each answer
+// at once. Returns an empty string, or a one-line description of the first
+// query that could not be read or answered; the answers before it stay
+// written.
 template <class Answer>
 std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& out,
                            Answer answer) {
@@ -23,14 +28,36 @@ std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& o
   std::int32_t q = 0;
   if (read_status s = read_int(in, q); s != read_status::ok)
     return read_failure_message(in, s, "query count");
-  for (std::int64_t i = 1; i <= q; ++i) {
-    std::int32_t x = 0;
-    if (read_status s = read_int(in, x); s != read_status::ok)
-      return read_failure_message(in, s, "query " + std::to_string(i));
-    if (!valid_node(x)) return "query " + std::to_string(i) + ": " + node_range_message(x);
-    const evaluation e = answer(x);
-    if (e.on_cycle >= 0) return "query " + std::to_string(i) + ": " + cycle_message(e.on_cycle);
-    write_answer(out, e.sum);
+  std::int32_t xs[query_batch];
+  std::int32_t sums[query_batch];
+  std::int64_t next = 1;  // the number of the next query to read
+  while (next <= q) {
+    // The queries already in the block, then at most one that needs more.
+    int taken = 0;
+    while (taken < query_batch && next + taken <= q && read_buffered(in, xs[taken])) ++taken;
+    if (taken == 0) {
+      if (read_status s = read_int(in, xs[0]); s != read_status::ok)
+        return read_failure_message(in, s, "query " + std::to_string(next));
+      taken = 1;
+    }
+    std::string failure;
+    int answered = 0;
+    for (; answered < taken; ++answered) {
+      const std::int32_t x = xs[answered];
+      if (!valid_node(x)) {
+        failure = node_range_message(x);
+        break;
+      }
+      const evaluation e = answer(x);
+      if (e.on_cycle >= 0) {
+        failure = cycle_message(e.on_cycle);
+        break;
+      }
+      sums[answered] = e.sum;
+    }
+    for (int i = 0; i < answered; ++i) write_answer(out, sums[i]);
+    if (!failure.empty()) return "query " + std::to_string(next + answered) + ": " + failure;
+    next += taken;
   }
   return {};
 }

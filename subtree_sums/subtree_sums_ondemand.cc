@@ -5,7 +5,7 @@
 namespace subtree_sums::ondemand {
 
 evaluation sum_of(node_table& t, std::int32_t v) {
-  if (has_sum(t.nodes[v])) return {t.nodes[v].sum, -1};
+  if (has_sum(t, v)) return {t.sum[v], -1};
   return compute_sum(t, v);
 }
 

@@ -12,10 +12,11 @@
 
 namespace subtree_sums::ondemand {
 
-// Whether `n` holds its final sum: it was computed, or it is a slot outside
-// 1..n, which read_tree left with sum 0 and which counts as summed.
-inline bool has_sum(const node& n) {
-  return n.state == visit::done || (n.state == visit::not_started && n.sum != not_computed);
+// Whether node `v` holds its final sum: it was computed, or it is a slot
+// outside 1..n, which read_tree left with sum 0 and which counts as summed.
+inline bool has_sum(const node_table& t, std::int32_t v) {
+  return t.state[v] == visit::done ||
+         (t.state[v] == visit::not_started && t.sum[v] != not_computed);
 }
 
 // The sum of `v`: the stored one if it has one, else compute_sum(v).

@@ -72,7 +72,7 @@ TEST(SubtreeSumsOndemand, ComputesANodeOnceEvenWhenItsSumIsMinusOne) {
   EXPECT_EQ(sum_of(*t, 1).sum, -1);
   // Were node 1 or anything below it computed again, this weight would
   // show in the next answer.
-  t->nodes[3].weight = 100;
+  t->weight[3] = 100;
   EXPECT_EQ(sum_of(*t, 1).sum, -1);
   EXPECT_EQ(sum_of(*t, 2).sum, -1);
 }

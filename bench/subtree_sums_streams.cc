@@ -1,0 +1,42 @@
+// The subtree-sum programs' algorithm on the standard streams, as a user
+// would first write it: the same node table and evaluation, with >> and <<.
+// Built as subtree-sums[-ondemand]-{untied,default}-streams.
+#include <iostream>
+
+#include "subtree_sums/node_table.h"
+#include "subtree_sums/subtree_sums.h"
+#include "subtree_sums/subtree_sums_ondemand.h"
+
+using namespace subtree_sums;
+
+int main() {
+#ifdef UNTIED
+  std::ios::sync_with_stdio(false);
+  std::cin.tie(nullptr);
+#endif
+  static node_table t;
+  clear_table(t);
+  std::int32_t n = 0;
+  std::cin >> n;
+  for (std::int32_t v = 1; v <= n; ++v) {
+    std::cin >> t.weight[v];
+    t.sum[v] = not_computed;
+  }
+  for (std::int32_t i = 0; i + 1 < n; ++i) std::cin >> t.pair_child[i] >> t.pair_parent[i];
+  group_children(t, n > 0 ? n - 1 : 0);
+#ifndef ONDEMAND
+  eager::compute_sum(t, 1);
+#endif
+  std::int32_t q = 0;
+  std::cin >> q;
+  for (std::int32_t i = 0; i < q; ++i) {
+    std::int32_t x = 0;
+    std::cin >> x;
+#ifdef ONDEMAND
+    std::cout << ondemand::sum_of(t, x).sum << ' ';
+#else
+    std::cout << t.sum[x] << ' ';
+#endif
+  }
+  return 0;
+}
