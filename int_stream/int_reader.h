@@ -12,7 +12,7 @@
 
 namespace int_stream {
 
-inline constexpr std::size_t reader_capacity = 1 << 16;
+inline constexpr std::size_t reader_capacity = 1 << 17;
 inline constexpr std::size_t reader_padding = 8;
 
 enum class read_status : std::uint8_t {

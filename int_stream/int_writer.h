@@ -10,7 +10,7 @@
 
 namespace int_stream {
 
-inline constexpr std::size_t writer_capacity = 1 << 16;
+inline constexpr std::size_t writer_capacity = 1 << 17;
 
 // Output sink. Bytes collect in `block` and leave through write(2) when the
 // block fills and whenever flush() is called. The first failed write is kept

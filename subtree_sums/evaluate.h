@@ -24,18 +24,24 @@ struct evaluation {
 // it, leaving the nodes on the stack in_progress.
 template <class Known>
 evaluation evaluate(node_table& t, std::int32_t root, Known known) {
+  frame* const stack = t.scratch.stack;
   std::int32_t depth = 0;
+  auto add = [&](std::int32_t v, std::int32_t part) {
+    t.sum[v] = static_cast<std::int32_t>(static_cast<std::uint32_t>(t.sum[v]) +
+                                          static_cast<std::uint32_t>(part));
+  };
   auto enter = [&](std::int32_t v) {
     t.state[v] = visit::in_progress;
-    t.stack[depth++] = frame{v, t.first_child[v], static_cast<std::uint32_t>(t.weight[v])};
+    t.sum[v] = t.weight[v];
+    stack[depth++] = frame{v, t.first_child[v]};
   };
   enter(root);
   while (depth > 0) {
-    frame& f = t.stack[depth - 1];
+    frame& f = stack[depth - 1];
     if (f.next != t.first_child[f.v + 1]) {
       const std::int32_t c = t.child_list[f.next++];
       if (known(t, c)) {
-        f.total += static_cast<std::uint32_t>(t.sum[c]);
+        add(f.v, t.sum[c]);
       } else if (t.state[c] == visit::in_progress) {
         return {0, c};
       } else {
@@ -43,9 +49,8 @@ evaluation evaluate(node_table& t, std::int32_t root, Known known) {
       }
       continue;
     }
-    t.sum[f.v] = static_cast<std::int32_t>(f.total);
     t.state[f.v] = visit::done;
-    if (--depth > 0) t.stack[depth - 1].total += f.total;
+    if (--depth > 0) add(stack[depth - 1].v, t.sum[f.v]);
   }
   return {t.sum[root], -1};
 }

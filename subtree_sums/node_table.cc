@@ -26,13 +26,13 @@ std::string read_pair_node(int_stream::int_reader& in, std::int32_t pair, const 
 
 // A counting sort.
 void group_children(node_table& t, std::int32_t pairs) {
-  for (std::int32_t i = 0; i < pairs; ++i) ++t.first_child[t.pair_parent[i]];
+  for (std::int32_t i = 0; i < pairs; ++i) ++t.first_child[t.scratch.pairs.parent[i]];
   // Running totals: first_child now holds the end of each node's list...
   for (std::int32_t v = 1; v <= node_capacity; ++v) t.first_child[v] += t.first_child[v - 1];
   // ...and filling each list from its end, last pair first, leaves it at the
   // list's start with the children in input order.
   for (std::int32_t i = pairs - 1; i >= 0; --i)
-    t.child_list[--t.first_child[t.pair_parent[i]]] = t.pair_child[i];
+    t.child_list[--t.first_child[t.scratch.pairs.parent[i]]] = t.scratch.pairs.child[i];
 }
 
 void clear_table(node_table& t) {
@@ -40,6 +40,7 @@ void clear_table(node_table& t) {
   std::fill(std::begin(t.sum), std::end(t.sum), 0);
   std::fill(std::begin(t.state), std::end(t.state), visit::not_started);
   std::fill(std::begin(t.first_child), std::end(t.first_child), 0U);
+  for (answer_text& a : t.answers) a.length = 0;
 }
 
 std::string read_tree(int_stream::int_reader& in, node_table& t) {
@@ -59,8 +60,8 @@ std::string read_tree(int_stream::int_reader& in, node_table& t) {
 
   const std::int32_t pairs = std::max(n - 1, 0);
   for (std::int32_t i = 0; i < pairs; ++i) {
-    if (std::string e = read_pair_node(in, i + 1, "child", t.pair_child[i]); !e.empty()) return e;
-    if (std::string e = read_pair_node(in, i + 1, "parent", t.pair_parent[i]); !e.empty()) return e;
+    if (std::string e = read_pair_node(in, i + 1, "child", t.scratch.pairs.child[i]); !e.empty()) return e;
+    if (std::string e = read_pair_node(in, i + 1, "parent", t.scratch.pairs.parent[i]); !e.empty()) return e;
   }
   group_children(t, pairs);
   return {};

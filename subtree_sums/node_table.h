@@ -18,12 +18,25 @@ inline constexpr std::int32_t not_computed = -1;
 // How far evaluation has got with a node.
 enum class visit : std::uint8_t { not_started, in_progress, done };
 
-// One node of an evaluation in progress: its next child to look at and the
-// wrapping total of its weight and of the children's sums added so far.
+// One node of an evaluation in progress and the next of its children to
+// look at. Its sum meanwhile holds the wrapping total of its weight and of
+// the children's sums added so far.
 struct frame {
   std::int32_t v;
   std::uint32_t next;
-  std::uint32_t total;
+};
+
+// The pairs as read, (child[i], parent[i]), before they are grouped.
+struct pair_lists {
+  std::int32_t child[node_capacity];
+  std::int32_t parent[node_capacity];
+};
+
+// The answer to a query for one node, its decimal sum and a space, as the
+// output gets it; length 0 until the first query for the node renders it.
+struct answer_text {
+  char bytes[15];
+  std::uint8_t length;
 };
 
 // The forest, one entry per node slot in each array. Each field has an
@@ -38,12 +51,17 @@ struct node_table {
   // Node v's children are child_list[first_child[v], first_child[v + 1]).
   std::uint32_t first_child[node_capacity + 1];
   std::int32_t child_list[node_capacity];
-  // The pairs as read, (pair_child[i], pair_parent[i]), before grouping.
-  std::int32_t pair_child[node_capacity];
-  std::int32_t pair_parent[node_capacity];
-  // The evaluation's explicit stack: each node on it is in_progress, so it
-  // never holds more than node_capacity frames.
-  frame stack[node_capacity];
+  // The pairs are needed only until they are grouped, and the evaluation's
+  // explicit stack only after that, so they share their space. Each node on
+  // the stack is in_progress, so it never holds more than node_capacity
+  // frames.
+  union {
+    pair_lists pairs;
+    frame stack[node_capacity];
+  } scratch;
+  // Rendered once a node's sum is final, so that a node asked for again and
+  // again is formatted once.
+  answer_text answers[node_capacity];
 };
 
 inline std::span<const std::int32_t> children(const node_table& t, std::int32_t v) {
@@ -52,12 +70,13 @@ inline std::span<const std::int32_t> children(const node_table& t, std::int32_t 
 
 inline bool valid_node(std::int32_t v) { return v >= 0 && v <= max_node; }
 
-// Groups the first `pairs` pairs of t.pair_child and t.pair_parent by
-// parent into child_list, keeping input order within each parent, and sets
+// Groups the first `pairs` pairs of t.scratch.pairs by parent into
+// child_list, keeping input order within each parent, and sets
 // first_child. Expects every first_child to be 0.
 void group_children(node_table& t, std::int32_t pairs);
 
-// Makes every slot weigh 0 with sum 0, not_started, with no children.
+// Makes every slot weigh 0 with sum 0, not_started, with no children and
+// no rendered answer.
 void clear_table(node_table& t);
 
 // Reads n, the weights of nodes 1..n and n - 1 (child, parent) pairs into

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "int_stream/int_reader.h"
@@ -11,30 +12,43 @@
 
 namespace subtree_sums {
 
-// Queries taken from the input block at a time: their sums are looked up
-// together, so that the lookups' cache misses overlap, then written.
+// Asks the processor to start loading the cache line at `p`.
+inline void prefetch(const void* p) {
+#if defined(__GNUC__)
+  __builtin_prefetch(p);
+#else
+  (void)p;
+#endif
+}
+
+// Queries taken from the input block at a time: their answers are looked
+// up together, so that the lookups' cache misses overlap, then copied out.
 inline constexpr int query_batch = 64;
 
 // Reads the query count q and then q node indices. For each index x it
-// writes answer(x).sum and one space before any read that may block (the
-// reader flushes `out` first), so a person typing queries sees each answer
-// at once. Returns an empty string, or a one-line description of the first
-// query that could not be read or answered; the answers before it stay
-// written.
+// writes answer(x).sum and one space, where answer(x) gives x's final sum
+// (it is asked once per node: the text is kept in t.answers). Every answer
+// is written before any read that may block (the reader flushes `out`
+// first), so a person typing queries sees each answer at once. Returns an
+// empty string, or a one-line description of the first query that could not
+// be read or answered; the answers before it stay written.
 template <class Answer>
 std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& out,
-                           Answer answer) {
+                           node_table& t, Answer answer) {
   using int_stream::read_status;
   std::int32_t q = 0;
   if (read_status s = read_int(in, q); s != read_status::ok)
     return read_failure_message(in, s, "query count");
   std::int32_t xs[query_batch];
-  std::int32_t sums[query_batch];
   std::int64_t next = 1;  // the number of the next query to read
   while (next <= q) {
     // The queries already in the block, then at most one that needs more.
     int taken = 0;
-    while (taken < query_batch && next + taken <= q && read_buffered(in, xs[taken])) ++taken;
+    while (taken < query_batch && next + taken <= q && read_buffered(in, xs[taken])) {
+      // Start loading the answer while the next queries are parsed.
+      prefetch(&t.answers[valid_node(xs[taken]) ? xs[taken] : 0]);
+      ++taken;
+    }
     if (taken == 0) {
       if (read_status s = read_int(in, xs[0]); s != read_status::ok)
         return read_failure_message(in, s, "query " + std::to_string(next));
@@ -48,14 +62,23 @@ std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& o
         failure = node_range_message(x);
         break;
       }
+      answer_text& text = t.answers[x];
+      if (text.length != 0) continue;
       const evaluation e = answer(x);
       if (e.on_cycle >= 0) {
         failure = cycle_message(e.on_cycle);
         break;
       }
-      sums[answered] = e.sum;
+      char* end = int_stream::put_int(text.bytes, e.sum);
+      *end++ = ' ';
+      text.length = static_cast<std::uint8_t>(end - text.bytes);
     }
-    for (int i = 0; i < answered; ++i) write_answer(out, sums[i]);
+    for (int i = 0; i < answered; ++i) {
+      const answer_text& text = t.answers[xs[i]];
+      int_stream::reserve(out, sizeof text.bytes);
+      std::memcpy(out.block + out.used, text.bytes, sizeof text.bytes);
+      out.used += text.length;
+    }
     if (!failure.empty()) return "query " + std::to_string(next + answered) + ": " + failure;
     next += taken;
   }

@@ -18,7 +18,7 @@ std::string run_subtree_sums(int_stream::int_reader& in, int_stream::int_writer&
       failure = cycle_message(e.on_cycle) + " reachable from node 1";
   }
   if (failure.empty()) {
-    failure = answer_queries(in, out, [&](std::int32_t x) {
+    failure = answer_queries(in, out, t, [&](std::int32_t x) {
       return evaluation{t.sum[x], -1};
     });
   }
