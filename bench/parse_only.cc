@@ -10,9 +10,17 @@ int main() {
   static int_stream::int_reader in;
   int_stream::open_fd_reader(in, 0, nullptr);
   std::uint32_t checksum = 0;
-  std::int32_t v = 0;
-  while (int_stream::read_int(in, v) == int_stream::read_status::ok)
-    checksum += static_cast<std::uint32_t>(v);
+  // The programs' own way through their input: runs of integers from the
+  // block, and read_int for whatever needs more.
+  std::int32_t values[64];
+  for (;;) {
+    std::size_t got = int_stream::read_buffered(in, values, 64);
+    if (got == 0) {
+      if (int_stream::read_int(in, values[0]) != int_stream::read_status::ok) break;
+      got = 1;
+    }
+    for (std::size_t i = 0; i < got; ++i) checksum += static_cast<std::uint32_t>(values[i]);
+  }
   // Only so that the parsing cannot be optimised away.
   return checksum == 0x7fffffffU ? 3 : 0;
 }

@@ -62,7 +62,7 @@ void open_bytes_reader(int_reader& r, std::string_view bytes,
 // error (then error_number is set, or the pending writer holds its error).
 bool refill(int_reader& r);
 
-// read_int for the cases that read_buffered leaves: a plus sign, eight or
+// read_int for the cases that scan_simple_int leaves: a plus sign, eight or
 // more digits, a token that reaches the end of the block, bad input.
 read_status read_slow(int_reader& r, std::int32_t& value);
 
@@ -71,40 +71,58 @@ inline bool is_space(char c) {
 }
 inline bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
-// Reads the next integer, as read_int does, only if it is a "-" or nothing
-// followed by one to seven digits that end inside the block: the common case,
-// found and converted eight bytes at a time. Otherwise returns false having
-// consumed at most whitespace; read_int then does the rest. Never reads from
-// the source, so it never blocks.
-inline bool read_buffered(int_reader& r, std::int32_t& value) {
-  const char* p = r.pos;
+// The value of the first `length` (1 to 8) digits of the text whose bytes,
+// each XORed with '0', are `digit_values` (first byte lowest).
+inline std::uint32_t convert_digits(std::uint64_t digit_values, int length) {
+  // The digits moved to the top, after zeros; then pairs, quads and octets
+  // of digits are combined by three multiplications.
+  std::uint64_t v = digit_values << (8 * (8 - length));
+  v = v * 10 + (v >> 8);
+  v = ((v & 0x000000FF000000FFULL) * 0x000F424000000064ULL +
+       ((v >> 16) & 0x000000FF000000FFULL) * 0x0000271000000001ULL) >> 32;
+  return static_cast<std::uint32_t>(v);
+}
+
+
+// The common case of read_int, for a token at or after `p` in a block that
+// ends at `end`: a "-" or nothing followed by one to seven digits that end
+// before `end`, found and converted eight bytes at a time. On success stores
+// the value, moves `p` past the token and returns true; otherwise moves `p`
+// past whitespace only and returns false. Needs eight readable bytes at every
+// position up to `end`.
+inline bool scan_simple_int(const char*& p, const char* end, std::int32_t& value) {
   while (is_space(*p)) ++p;
-  r.pos = p;
   if constexpr (std::endian::native == std::endian::little) {
     const bool negative = *p == '-';
     const char* digits = p + (negative ? 1 : 0);
     std::uint64_t bytes = 0;
     std::memcpy(&bytes, digits, 8);
     // Byte k of `d` is the value of byte k of the text if that is a digit.
-    // The borrows and carries of this arithmetic run only from a non-digit
-    // byte into the bytes after it, which are never used.
-    const std::uint64_t d = bytes - 0x3030303030303030ULL;
+    // The carries of the addition run only from a non-digit byte into the
+    // bytes after it, which are never used.
+    const std::uint64_t d = bytes ^ 0x3030303030303030ULL;
     const std::uint64_t non_digits = ((d + 0x7676767676767676ULL) | d) & 0x8080808080808080ULL;
     const int length = std::countr_zero(non_digits) / 8;
-    if (length >= 1 && length <= 7 && digits + length != r.end) {
-      // The digits moved to the top, after zeros; then pairs, quads and
-      // octets of digits are combined by three multiplications.
-      std::uint64_t v = d << (8 * (8 - length));
-      v = v * 10 + (v >> 8);
-      v = ((v & 0x000000FF000000FFULL) * 0x000F424000000064ULL +
-           ((v >> 16) & 0x000000FF000000FFULL) * 0x0000271000000001ULL) >> 32;
-      const auto magnitude = static_cast<std::uint32_t>(v);
+    if (length >= 1 && length <= 7 && digits + length != end) {
+      const std::uint32_t magnitude = convert_digits(d, length);
       value = static_cast<std::int32_t>(negative ? 0U - magnitude : magnitude);
-      r.pos = digits + length;
+      p = digits + length;
       return true;
     }
   }
   return false;
+}
+
+// Reads, as read_int would, up to `max` integers that scan_simple_int can
+// take from the block, into `values`; returns how many. Stops early at a
+// token that needs read_int (which may have to read from the source), having
+// consumed only whitespace after the integers read. Never blocks.
+inline std::size_t read_buffered(int_reader& r, std::int32_t* values, std::size_t max) {
+  const char* p = r.pos;  // a local, so that the loop keeps it in a register
+  std::size_t count = 0;
+  while (count < max && scan_simple_int(p, r.end, values[count])) ++count;
+  r.pos = p;
+  return count;
 }
 
 // Reads the next integer the way formatted extraction of a 32-bit int in the
@@ -115,7 +133,7 @@ inline bool read_buffered(int_reader& r, std::int32_t& value) {
 // offending text (at most a few dozen bytes) is kept in `bad_token`; after
 // any failure the reader should not be used again.
 inline read_status read_int(int_reader& r, std::int32_t& value) {
-  return read_buffered(r, value) ? read_status::ok : read_slow(r, value);
+  return scan_simple_int(r.pos, r.end, value) ? read_status::ok : read_slow(r, value);
 }
 
 // One line saying what went wrong with a failed read of the value named

@@ -15,11 +15,18 @@ namespace {
 
 // Reads `input` to its first failure, `chunk` bytes per refill; returns the
 // values read, then the failure and its token as "!status token".
-std::vector<std::string> read_all(std::string_view input, std::size_t chunk) {
+// With `batch` > 0, reads runs of up to `batch` integers with read_buffered
+// wherever it takes them.
+std::vector<std::string> read_all(std::string_view input, std::size_t chunk,
+                                  std::size_t batch = 0) {
   auto r = std::make_unique<int_reader>();
   open_bytes_reader(*r, input, chunk);
   std::vector<std::string> seen;
   for (;;) {
+    std::int32_t run[100];
+    const std::size_t got = batch > 0 ? read_buffered(*r, run, batch) : 0;
+    for (std::size_t i = 0; i < got; ++i) seen.push_back(std::to_string(run[i]));
+    if (got > 0) continue;
     std::int32_t v = 0;
     read_status s = read_int(*r, v);
     if (s == read_status::ok) {
@@ -73,6 +80,7 @@ TEST(IntReader, ReadsLikeFormattedExtractionAcrossEveryBlockBoundary) {
                               reader_capacity}) {
       SCOPED_TRACE(testing::Message() << "input \"" << c.input << "\", chunk " << chunk);
       EXPECT_EQ(read_all(c.input, chunk), c.expected);
+      EXPECT_EQ(read_all(c.input, chunk, 3), c.expected);
     }
   }
 }
@@ -114,9 +122,10 @@ TEST(IntReader, AgreesWithTheRulesOnRandomText) {
   const std::string alphabet = "0123456789000999  \n\t-+x\r";
   for (int round = 0; round < 20000; ++round) {
     std::string input;
-    const std::size_t size = random() % 40;
+    const std::size_t size = random() % 300;
     for (std::size_t k = 0; k < size; ++k) input += alphabet[random() % alphabet.size()];
-    std::vector<std::string> got = read_all(input, 1 + random() % 9);
+    const std::size_t chunk = random() % 4 == 0 ? reader_capacity : 1 + random() % 90;
+    std::vector<std::string> got = read_all(input, chunk, random() % 2 == 0 ? 0 : 1 + random() % 70);
     // The model does not keep tokens; compare verdicts only.
     std::string& last = got.back();
     last = last.substr(0, last.find(' '));
@@ -136,6 +145,8 @@ TEST(IntReader, ReadsAcrossFullBlocks) {
   expected.push_back("!end");
   EXPECT_EQ(read_all(input, reader_capacity), expected);
   EXPECT_EQ(read_all(input, 4093), expected);
+  EXPECT_EQ(read_all(input, reader_capacity, 64), expected);
+  EXPECT_EQ(read_all(input, 4093, 100), expected);
 }
 
 TEST(IntReader, FlushesPendingOutputBeforeEveryRead) {

@@ -1,6 +1,7 @@
 // The query half of both subtree-sum programs.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -43,12 +44,10 @@ std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& o
   std::int64_t next = 1;  // the number of the next query to read
   while (next <= q) {
     // The queries already in the block, then at most one that needs more.
-    int taken = 0;
-    while (taken < query_batch && next + taken <= q && read_buffered(in, xs[taken])) {
-      // Start loading the answer while the next queries are parsed.
-      prefetch(&t.answers[valid_node(xs[taken]) ? xs[taken] : 0]);
-      ++taken;
-    }
+    int taken = static_cast<int>(
+        read_buffered(in, xs, static_cast<std::size_t>(std::min<std::int64_t>(query_batch, q - next + 1))));
+    // Start loading the answers before they are needed.
+    for (int i = 0; i < taken; ++i) prefetch(&t.answers[valid_node(xs[i]) ? xs[i] : 0]);
     if (taken == 0) {
       if (read_status s = read_int(in, xs[0]); s != read_status::ok)
         return read_failure_message(in, s, "query " + std::to_string(next));
