@@ -13,12 +13,8 @@ int main() {
   // The programs' own way through their input: runs of integers from the
   // block, and read_int for whatever needs more.
   std::int32_t values[64];
-  for (;;) {
-    std::size_t got = int_stream::read_buffered(in, values, 64);
-    if (got == 0) {
-      if (int_stream::read_int(in, values[0]) != int_stream::read_status::ok) break;
-      got = 1;
-    }
+  std::size_t got = 0;
+  while (int_stream::read_some(in, values, 64, got) == int_stream::read_status::ok) {
     for (std::size_t i = 0; i < got; ++i) checksum += static_cast<std::uint32_t>(values[i]);
   }
   // Only so that the parsing cannot be optimised away.

@@ -28,20 +28,29 @@ namespace {
 // Reads the `count` marks of one list and sets each one's cell to `mark`.
 std::string place_marks(int_stream::int_reader& in, grid& g, std::int32_t count,
                         std::int32_t mark, const char* list) {
-  for (std::int32_t i = 1; i <= count; ++i) {
-    std::int32_t r = 0;
-    std::int32_t c = 0;
-    read_status s = read_int(in, r);
-    if (s == read_status::ok) s = read_int(in, c);
-    if (s != read_status::ok)
-      return read_failure_message(in, s, std::string(list) + ", pair " + std::to_string(i));
-    // A pair names the cell at its flat position, so a column outside
-    // 0..104 is fine as long as the position lies inside the grid.
-    const std::int64_t at = std::int64_t{r} * grid_side + c;
-    if (at < 0 || at >= grid_cells)
-      return std::string(list) + ", pair " + std::to_string(i) + ": row " + std::to_string(r) +
-             ", column " + std::to_string(c) + " lies outside the 105 x 105 grid";
-    g.cells[at] = mark;
+  auto where = [&](std::int64_t pair) { return std::string(list) + ", pair " + std::to_string(pair); };
+  const std::int64_t values_wanted = 2 * std::int64_t{std::max(count, 0)};
+  std::int32_t values[64];
+  std::int32_t r = 0;  // the row of a pair whose column is still to come
+  for (std::int64_t done = 0; done < values_wanted;) {
+    std::size_t got = 0;
+    const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(64, values_wanted - done));
+    if (read_status s = read_some(in, values, wanted, got); s != read_status::ok)
+      return read_failure_message(in, s, where(done / 2 + 1));
+    for (std::size_t i = 0; i < got; ++i, ++done) {
+      if (done % 2 == 0) {
+        r = values[i];
+        continue;
+      }
+      const std::int32_t c = values[i];
+      // A pair names the cell at its flat position, so a column outside
+      // 0..104 is fine as long as the position lies inside the grid.
+      const std::int64_t at = std::int64_t{r} * grid_side + c;
+      if (at < 0 || at >= grid_cells)
+        return where(done / 2 + 1) + ": row " + std::to_string(r) + ", column " +
+               std::to_string(c) + " lies outside the 105 x 105 grid";
+      g.cells[at] = mark;
+    }
   }
   return {};
 }

@@ -66,9 +66,16 @@ bool refill(int_reader& r);
 // more digits, a token that reaches the end of the block, bad input.
 read_status read_slow(int_reader& r, std::int32_t& value);
 
-inline bool is_space(char c) {
-  return c == ' ' || (c >= '\t' && c <= '\r');
-}
+// Which bytes are whitespace: space, \t, \n, \v, \f and \r.
+struct space_bytes {
+  bool is[256];
+  constexpr space_bytes() : is() {
+    for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'}) is[c] = true;
+  }
+};
+inline constexpr space_bytes space_table{};
+
+inline bool is_space(char c) { return space_table.is[static_cast<unsigned char>(c)]; }
 inline bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 // The value of the first `length` (1 to 8) digits of the text whose bytes,
@@ -91,38 +98,43 @@ inline std::uint32_t convert_digits(std::uint64_t digit_values, int length) {
 // past whitespace only and returns false. Needs eight readable bytes at every
 // position up to `end`.
 inline bool scan_simple_int(const char*& p, const char* end, std::int32_t& value) {
-  while (is_space(*p)) ++p;
   if constexpr (std::endian::native == std::endian::little) {
-    const bool negative = *p == '-';
-    const char* digits = p + (negative ? 1 : 0);
-    std::uint64_t bytes = 0;
-    std::memcpy(&bytes, digits, 8);
     // Byte k of `d` is the value of byte k of the text if that is a digit.
     // The carries of the addition run only from a non-digit byte into the
     // bytes after it, which are never used.
-    const std::uint64_t d = bytes ^ 0x3030303030303030ULL;
-    const std::uint64_t non_digits = ((d + 0x7676767676767676ULL) | d) & 0x8080808080808080ULL;
-    const int length = std::countr_zero(non_digits) / 8;
+    constexpr std::uint64_t zeros = 0x3030303030303030ULL;
+    constexpr std::uint64_t nines = 0x7676767676767676ULL;  // + 0x76 > 0x7f past 9
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, p, 8);
+    // Commonest of all: one whitespace byte (the one that ended the last
+    // token), then up to six digits, all in these eight bytes.
+    if (is_space(static_cast<char>(bytes))) {
+      const std::uint64_t d = bytes ^ zeros;
+      const std::uint64_t non_digits = ((d + nines) | d) & highs & ~std::uint64_t{0xFF};
+      const int length = std::countr_zero(non_digits) / 8 - 1;
+      if (length >= 1 && length <= 6 && p + 1 + length != end) {
+        value = static_cast<std::int32_t>(convert_digits(d >> 8, length));
+        p += 1 + length;
+        return true;
+      }
+    }
+    while (is_space(*p)) ++p;
+    const bool negative = *p == '-';
+    const char* digits = p + (negative ? 1 : 0);
+    std::memcpy(&bytes, digits, 8);
+    const std::uint64_t d = bytes ^ zeros;
+    const int length = std::countr_zero(((d + nines) | d) & highs) / 8;
     if (length >= 1 && length <= 7 && digits + length != end) {
       const std::uint32_t magnitude = convert_digits(d, length);
       value = static_cast<std::int32_t>(negative ? 0U - magnitude : magnitude);
       p = digits + length;
       return true;
     }
+  } else {
+    while (is_space(*p)) ++p;
   }
   return false;
-}
-
-// Reads, as read_int would, up to `max` integers that scan_simple_int can
-// take from the block, into `values`; returns how many. Stops early at a
-// token that needs read_int (which may have to read from the source), having
-// consumed only whitespace after the integers read. Never blocks.
-inline std::size_t read_buffered(int_reader& r, std::int32_t* values, std::size_t max) {
-  const char* p = r.pos;  // a local, so that the loop keeps it in a register
-  std::size_t count = 0;
-  while (count < max && scan_simple_int(p, r.end, values[count])) ++count;
-  r.pos = p;
-  return count;
 }
 
 // Reads the next integer the way formatted extraction of a 32-bit int in the
@@ -134,6 +146,56 @@ inline std::size_t read_buffered(int_reader& r, std::int32_t* values, std::size_
 // any failure the reader should not be used again.
 inline read_status read_int(int_reader& r, std::int32_t& value) {
   return scan_simple_int(r.pos, r.end, value) ? read_status::ok : read_slow(r, value);
+}
+
+// Reads, as read_int would, up to `max` integers that scan_simple_int can
+// take from the block, into `values`; returns how many. Stops early at a
+// token that needs read_int (which may have to read from the source), having
+// consumed only whitespace after the integers read. Never blocks.
+inline std::size_t read_buffered(int_reader& r, std::int32_t* values, std::size_t max) {
+  const char* p = r.pos;  // a local, so that the loop keeps it in a register
+  std::size_t count = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Short tokens, as in "12 7\n", often come two to a word: then both are
+    // taken from one load, which halves the chain of dependent loads.
+    constexpr std::uint64_t zeros = 0x3030303030303030ULL;
+    constexpr std::uint64_t nines = 0x7676767676767676ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    while (count + 2 <= max) {
+      std::uint64_t bytes = 0;
+      std::memcpy(&bytes, p, 8);
+      const std::uint64_t d = bytes ^ zeros;
+      // Flags of the bytes that are not digits; carries run only upward
+      // from bytes that are neither digits nor whitespace, and no byte past
+      // such a one is used.
+      const std::uint64_t non_digits = ((d + nines) | d) & highs;
+      const int first = std::countr_zero(non_digits & ~std::uint64_t{0xFF}) / 8 - 1;
+      if (!is_space(static_cast<char>(bytes)) || first < 1 || first > 4) break;
+      const int gap = 1 + first;  // where the first token's terminator is
+      if (!is_space(p[gap])) break;
+      const int second = std::countr_zero(non_digits >> (8 * (gap + 1))) / 8;
+      if (second < 1 || gap + 1 + second > 7 || p + gap + 1 + second == r.end) break;
+      values[count] = static_cast<std::int32_t>(convert_digits(d >> 8, first));
+      values[count + 1] = static_cast<std::int32_t>(convert_digits(d >> (8 * (gap + 1)), second));
+      count += 2;
+      p += gap + 1 + second;
+    }
+  }
+  while (count < max && scan_simple_int(p, r.end, values[count])) ++count;
+  r.pos = p;
+  return count;
+}
+
+// Reads at least one and at most `max` integers into `values`, `got` of
+// them: those that read_buffered takes, or else one through read_int, which
+// may read from the source. Returns read_int's status, or ok.
+inline read_status read_some(int_reader& r, std::int32_t* values, std::size_t max,
+                             std::size_t& got) {
+  got = read_buffered(r, values, max);
+  if (got > 0) return read_status::ok;
+  const read_status s = read_int(r, values[0]);
+  got = s == read_status::ok ? 1 : 0;
+  return s;
 }
 
 // One line saying what went wrong with a failed read of the value named

@@ -43,16 +43,14 @@ std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& o
   std::int32_t xs[query_batch];
   std::int64_t next = 1;  // the number of the next query to read
   while (next <= q) {
-    // The queries already in the block, then at most one that needs more.
-    int taken = static_cast<int>(
-        read_buffered(in, xs, static_cast<std::size_t>(std::min<std::int64_t>(query_batch, q - next + 1))));
+    // The queries already in the block, or else one that needs a read.
+    std::size_t got = 0;
+    const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(query_batch, q - next + 1));
+    if (read_status s = read_some(in, xs, wanted, got); s != read_status::ok)
+      return read_failure_message(in, s, "query " + std::to_string(next));
+    const auto taken = static_cast<int>(got);
     // Start loading the answers before they are needed.
     for (int i = 0; i < taken; ++i) prefetch(&t.answers[valid_node(xs[i]) ? xs[i] : 0]);
-    if (taken == 0) {
-      if (read_status s = read_int(in, xs[0]); s != read_status::ok)
-        return read_failure_message(in, s, "query " + std::to_string(next));
-      taken = 1;
-    }
     std::string failure;
     int answered = 0;
     for (; answered < taken; ++answered) {
