@@ -2,7 +2,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <charconv>
 #include <memory>
+#include <string_view>
+#include <vector>
 #include <unistd.h>
 
 namespace int_stream {
@@ -16,6 +19,25 @@ TEST(IntWriter, WritesPlainDecimal) {
   write_int(*w, 42);
   EXPECT_TRUE(flush(*w));
   EXPECT_EQ(text, "0 7 -1 10 -100 2147483647 -2147483648 42");
+}
+
+TEST(IntWriter, FormatsEveryMagnitudeAsToChars) {
+  // Every power of ten and its neighbours, both signs, and a sweep.
+  std::vector<std::int32_t> values = {0, -1, 1, 2147483647, -2147483647 - 1};
+  for (std::int64_t p = 1; p <= 1000000000; p *= 10) {
+    for (std::int64_t v : {p - 1, p, p + 1}) {
+      values.push_back(static_cast<std::int32_t>(v));
+      values.push_back(static_cast<std::int32_t>(-v));
+    }
+  }
+  for (std::uint32_t v = 12345; v < 0xfff00000U; v += 7654321U) values.push_back(static_cast<std::int32_t>(v));
+  for (std::int32_t v : values) {
+    char ours[16];
+    char theirs[16];
+    const std::string_view a(ours, static_cast<std::size_t>(put_int(ours, v) - ours));
+    const std::string_view b(theirs, static_cast<std::size_t>(std::to_chars(theirs, theirs + 16, v).ptr - theirs));
+    ASSERT_EQ(a, b) << v;
+  }
 }
 
 TEST(IntWriter, KeepsEveryByteAcrossManyBlocks) {
