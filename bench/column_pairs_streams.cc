@@ -13,11 +13,14 @@ int main() {
   std::cin.tie(nullptr);
 #endif
   static grid g;
-  std::int32_t rows = 0, cols = 0, lists[2] = {0, 0};
+  std::int32_t rows = 0;
+  std::int32_t cols = 0;
+  std::int32_t lists[2] = {0, 0};
   std::cin >> rows >> cols >> lists[0] >> lists[1];
   for (int list = 0; list < 2; ++list) {
     for (std::int32_t i = 0; i < lists[list]; ++i) {
-      std::int32_t r = 0, c = 0;
+      std::int32_t r = 0;
+      std::int32_t c = 0;
       std::cin >> r >> c;
       g.cells[r * grid_side + c] = list + 1;
     }

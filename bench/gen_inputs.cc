@@ -73,10 +73,15 @@ int main(int argc, char** argv) {
   }
   const std::string kind = argv[1];
   const long count = std::strtol(argv[2], nullptr, 10);
-  if (kind == "tree") tree(count);
-  else if (kind == "chain") chain(count);
-  else if (kind == "ladder") ladder(count);
-  else if (kind == "marks") marks(count);
-  else return 2;
+  if (kind == "tree")
+    tree(count);
+  else if (kind == "chain")
+    chain(count);
+  else if (kind == "ladder")
+    ladder(count);
+  else if (kind == "marks")
+    marks(count);
+  else
+    return 2;
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

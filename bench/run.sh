@@ -87,19 +87,21 @@ compare chain "$out/chain.in" subtree-sums-ondemand
 compare marks "$out/marks.in" column-pairs column-pairs-untied-streams column-pairs-default-streams
 
 echo
-echo "# Growth: CPU time per value read"
+echo "# Growth: CPU time per query or mark, past the fixed cost of an input with none"
 growth=$out/growth.dat
 : > "$growth"
+gen tree-0 tree 0
+gen marks-0 marks 0
+mapfile -t base < <(cpu_seconds "$out/tree-0.in" subtree-sums subtree-sums-ondemand)
+mapfile -t base_marks < <(cpu_seconds "$out/marks-0.in" column-pairs)
 for count in 10000 100000 1000000 10000000; do
   gen "tree-$count" tree "$count"
   gen "marks-$count" marks "$((count / 2))"
   mapfile -t a < <(cpu_seconds "$out/tree-$count.in" subtree-sums subtree-sums-ondemand)
   mapfile -t b < <(cpu_seconds "$out/marks-$count.in" column-pairs)
-  # Values: the tree's 300012 with the query count, plus the queries; 4 plus the marks' 2 each.
-  tv=$((300012 + count))
-  mv=$((4 + 2 * count))
-  printf '%s %s %s %s\n' "$count" "$(echo "${a[0]} * 1000000000 / $tv" | bc -l)" \
-    "$(echo "${a[1]} * 1000000000 / $tv" | bc -l)" "$(echo "${b[0]} * 1000000000 / $mv" | bc -l)" >> "$growth"
+  per() { echo "($1 - $2) * 1000000000 / $count" | bc -l; }
+  printf '%s %s %s %s\n' "$count" "$(per "${a[0]}" "${base[0]}")" "$(per "${a[1]}" "${base[1]}")" \
+    "$(per "${b[0]}" "${base_marks[0]}")" >> "$growth"
 done
 awk 'BEGIN { printf "%-10s %14s %22s %14s\n", "count", "subtree-sums", "subtree-sums-ondemand", "column-pairs" }
      { printf "%-10s %11.2f ns %19.2f ns %11.2f ns\n", $1, $2, $3, $4 }' "$growth"
@@ -109,7 +111,7 @@ set terminal pngcairo size 800,480
 set output "$root/bench/growth.png"
 set logscale x
 set xlabel "queries (subtree sums) or marks (column pairs)"
-set ylabel "CPU ns per value read"
+set ylabel "CPU ns per query or mark"
 set yrange [0:*]
 set key top right
 plot "$growth" using 1:2 with linespoints title "subtree-sums", \

@@ -22,7 +22,8 @@ int main() {
     std::cin >> t.weight[v];
     t.sum[v] = not_computed;
   }
-  for (std::int32_t i = 0; i + 1 < n; ++i) std::cin >> t.scratch.pairs.child[i] >> t.scratch.pairs.parent[i];
+  for (std::int32_t i = 0; i + 1 < n; ++i)
+    std::cin >> t.scratch.pairs.child[i] >> t.scratch.pairs.parent[i];
   group_children(t, n > 0 ? n - 1 : 0);
 #ifndef ONDEMAND
   eager::compute_sum(t, 1);

@@ -26,9 +26,11 @@ std::int32_t count_pairs(const grid& g, std::int32_t rows, std::int32_t cols) {
 namespace {
 
 // Reads the `count` marks of one list and sets each one's cell to `mark`.
-std::string place_marks(int_stream::int_reader& in, grid& g, std::int32_t count,
-                        std::int32_t mark, const char* list) {
-  auto where = [&](std::int64_t pair) { return std::string(list) + ", pair " + std::to_string(pair); };
+std::string place_marks(int_stream::int_reader& in, grid& g, std::int32_t count, std::int32_t mark,
+                        const char* list) {
+  auto where = [&](std::int64_t pair) {
+    return std::string(list) + ", pair " + std::to_string(pair);
+  };
   const std::int64_t pairs = std::max(count, 0);
   std::int64_t placed = 0;
   std::int32_t values[64];

@@ -1,7 +1,7 @@
 #include "column_pairs/column_pairs.h"
 #include "int_stream/program_exit.h"
 
-int main(int argc, char**) {
+int main(int argc, char** /*argv*/) {
   if (!int_stream::no_arguments("column-pairs", argc)) return 2;
   static int_stream::int_writer out;
   static int_stream::int_reader in;

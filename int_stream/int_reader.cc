@@ -1,10 +1,10 @@
 #include "int_stream/int_reader.h"
 
+#include <poll.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <poll.h>
-#include <unistd.h>
 
 namespace int_stream {
 
@@ -88,7 +88,7 @@ bool refill(int_reader& r) {
   std::size_t got = 0;
   if (r.fd < 0) {
     got = std::min(r.chunk, r.bytes.size());
-    std::memcpy(r.block, r.bytes.data(), got);
+    if (got > 0) std::memcpy(r.block, r.bytes.data(), got);  // data() may be null
     r.bytes.remove_prefix(got);
   } else {
     for (;;) {
@@ -174,8 +174,7 @@ std::string quoted(std::string_view text) {
 
 }  // namespace
 
-std::string read_failure_message(const int_reader& r, read_status status,
-                                 std::string_view what) {
+std::string read_failure_message(const int_reader& r, read_status status, std::string_view what) {
   std::string head(what);
   switch (status) {
     case read_status::ok:

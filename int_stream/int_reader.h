@@ -34,15 +34,15 @@ enum class read_status : std::uint8_t {
 // block has `reader_padding` bytes to spare past its capacity, so that eight
 // bytes can be loaded at once from any position up to `end`.
 struct int_reader {
-  int fd = -1;                   // source descriptor, or -1 for `bytes`
-  std::string_view bytes;        // what is left of the byte source
+  int fd = -1;             // source descriptor, or -1 for `bytes`
+  std::string_view bytes;  // what is left of the byte source
   std::size_t chunk = reader_capacity;
   int_writer* pending = nullptr;  // flushed before every read that may block
   const char* pos = block;
   const char* end = block;
-  bool at_end = false;           // the source has no more bytes
-  int error_number = 0;          // errno of a failed read(2), or 0
-  std::string bad_token;         // after not_integer/out_of_range: the token
+  bool at_end = false;    // the source has no more bytes
+  int error_number = 0;   // errno of a failed read(2), or 0
+  std::string bad_token;  // after not_integer/out_of_range: the token
   char block[reader_capacity + reader_padding] = {};
 
   int_reader() = default;
@@ -55,8 +55,7 @@ struct int_reader {
 void open_fd_reader(int_reader& r, int fd, int_writer* pending);
 // Makes `r` read `bytes`, `chunk` bytes (at least 1) per refill. The bytes
 // must outlive the reader's use.
-void open_bytes_reader(int_reader& r, std::string_view bytes,
-                       std::size_t chunk = reader_capacity);
+void open_bytes_reader(int_reader& r, std::string_view bytes, std::size_t chunk = reader_capacity);
 
 // Refills the empty block. Returns false at the end of the source or on an
 // error (then error_number is set, or the pending writer holds its error).
@@ -86,10 +85,10 @@ inline std::uint32_t convert_digits(std::uint64_t digit_values, int length) {
   std::uint64_t v = digit_values << (8 * (8 - length));
   v = v * 10 + (v >> 8);
   v = ((v & 0x000000FF000000FFULL) * 0x000F424000000064ULL +
-       ((v >> 16) & 0x000000FF000000FFULL) * 0x0000271000000001ULL) >> 32;
+       ((v >> 16) & 0x000000FF000000FFULL) * 0x0000271000000001ULL) >>
+      32;
   return static_cast<std::uint32_t>(v);
 }
-
 
 // The common case of read_int, for a token at or after `p` in a block that
 // ends at `end`: a "-" or nothing followed by one to seven digits that end
@@ -201,7 +200,6 @@ inline read_status read_some(int_reader& r, std::int32_t* values, std::size_t ma
 // One line saying what went wrong with a failed read of the value named
 // `what`, for example `query 3: expected an integer, found "x1"`. Read and
 // write errors are not about a value and say so without `what`.
-std::string read_failure_message(const int_reader& r, read_status status,
-                                 std::string_view what);
+std::string read_failure_message(const int_reader& r, read_status status, std::string_view what);
 
 }  // namespace int_stream

@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <memory>
 #include <unistd.h>
+#include <memory>
 
 #include <algorithm>
 #include <random>
@@ -76,8 +76,8 @@ TEST(IntReader, ReadsLikeFormattedExtractionAcrossEveryBlockBoundary) {
       {std::string("x").append(40, 'y'), {std::string("!bad x").append(31, 'y').append("...")}},
   };
   for (const reader_case& c : cases) {
-    for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
-                              reader_capacity}) {
+    for (std::size_t chunk :
+         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, reader_capacity}) {
       SCOPED_TRACE(testing::Message() << "input \"" << c.input << "\", chunk " << chunk);
       EXPECT_EQ(read_all(c.input, chunk), c.expected);
       EXPECT_EQ(read_all(c.input, chunk, 3), c.expected);
@@ -89,9 +89,12 @@ TEST(IntReader, ReadsLikeFormattedExtractionAcrossEveryBlockBoundary) {
 // themselves: whitespace, an optional sign, digits, a value in range.
 std::vector<std::string> model(std::string_view input) {
   auto space = [&](std::size_t k) {
-    return k < input.size() && std::string_view(" \t\n\v\f\r").find(input[k]) != std::string_view::npos;
+    return k < input.size() &&
+           std::string_view(" \t\n\v\f\r").find(input[k]) != std::string_view::npos;
   };
-  auto digit = [&](std::size_t k) { return k < input.size() && input[k] >= '0' && input[k] <= '9'; };
+  auto digit = [&](std::size_t k) {
+    return k < input.size() && input[k] >= '0' && input[k] <= '9';
+  };
   std::vector<std::string> seen;
   std::size_t i = 0;
   for (;;) {
@@ -125,7 +128,8 @@ TEST(IntReader, AgreesWithTheRulesOnRandomText) {
     const std::size_t size = random() % 300;
     for (std::size_t k = 0; k < size; ++k) input += alphabet[random() % alphabet.size()];
     const std::size_t chunk = random() % 4 == 0 ? reader_capacity : 1 + random() % 90;
-    std::vector<std::string> got = read_all(input, chunk, random() % 2 == 0 ? 0 : 1 + random() % 70);
+    std::vector<std::string> got =
+        read_all(input, chunk, random() % 2 == 0 ? 0 : 1 + random() % 70);
     // The model does not keep tokens; compare verdicts only.
     std::string& last = got.back();
     last = last.substr(0, last.find(' '));
@@ -197,8 +201,9 @@ TEST(IntReader, DescribesBadValuesInOneLine) {
       {"  ", "weight of node 4: expected an integer, found the end of the input"},
       {"ab\"c\\d", "weight of node 4: expected an integer, found \"ab\\\"c\\\\d\""},
       {"\n\x01\xff", "weight of node 4: expected an integer, found \"\\x01\\xff\""},
-      {"-99999999999", "weight of node 4: \"-99999999999\" lies outside the 32-bit range "
-                       "-2147483648 to 2147483647"},
+      {"-99999999999",
+       "weight of node 4: \"-99999999999\" lies outside the 32-bit range "
+       "-2147483648 to 2147483647"},
   };
   for (const message_case& c : cases) {
     auto r = std::make_unique<int_reader>();

@@ -1,8 +1,8 @@
 #include "int_stream/int_writer.h"
 
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 namespace int_stream {
 
@@ -51,8 +51,6 @@ std::string finish_output(int_writer& w, std::string failure) {
   return failure;
 }
 
-std::string write_error_text(const int_writer& w) {
-  return std::strerror(w.error_number);
-}
+std::string write_error_text(const int_writer& w) { return std::strerror(w.error_number); }
 
 }  // namespace int_stream

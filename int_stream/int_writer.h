@@ -17,10 +17,10 @@ inline constexpr std::size_t writer_capacity = 1 << 17;
 // in `error_number`; from then on everything written is dropped, so a caller
 // may keep writing and check once, at its next flush.
 struct int_writer {
-  int fd = -1;                    // destination, or -1 to append to `text`
-  std::string* text = nullptr;    // destination when fd is -1
-  std::size_t used = 0;           // bytes pending in `block`
-  int error_number = 0;           // errno of the first failed write, or 0
+  int fd = -1;                  // destination, or -1 to append to `text`
+  std::string* text = nullptr;  // destination when fd is -1
+  std::size_t used = 0;         // bytes pending in `block`
+  int error_number = 0;         // errno of the first failed write, or 0
   char block[writer_capacity];
 };
 

@@ -2,11 +2,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <charconv>
 #include <memory>
 #include <string_view>
 #include <vector>
-#include <unistd.h>
 
 namespace int_stream {
 namespace {
@@ -30,12 +30,14 @@ TEST(IntWriter, FormatsEveryMagnitudeAsToChars) {
       values.push_back(static_cast<std::int32_t>(-v));
     }
   }
-  for (std::uint32_t v = 12345; v < 0xfff00000U; v += 7654321U) values.push_back(static_cast<std::int32_t>(v));
+  for (std::uint32_t v = 12345; v < 0xfff00000U; v += 7654321U)
+    values.push_back(static_cast<std::int32_t>(v));
   for (std::int32_t v : values) {
     char ours[16];
     char theirs[16];
     const std::string_view a(ours, static_cast<std::size_t>(put_int(ours, v) - ours));
-    const std::string_view b(theirs, static_cast<std::size_t>(std::to_chars(theirs, theirs + 16, v).ptr - theirs));
+    const std::string_view b(
+        theirs, static_cast<std::size_t>(std::to_chars(theirs, theirs + 16, v).ptr - theirs));
     ASSERT_EQ(a, b) << v;
   }
 }

@@ -1,7 +1,7 @@
 #include "int_stream/program_exit.h"
 
-#include <cerrno>
 #include <unistd.h>
+#include <cerrno>
 
 namespace int_stream {
 

@@ -73,7 +73,8 @@ TEST(Agreement, BothProgramsGiveTheSameSumsWhereTheyAreDefinedToAgree) {
     const std::string input = text.str();
 
     const test_support::outcome eager = test_support::run_on(eager::run_subtree_sums, input);
-    const test_support::outcome ondemand = test_support::run_on(ondemand::run_subtree_sums_ondemand, input);
+    const test_support::outcome ondemand =
+        test_support::run_on(ondemand::run_subtree_sums_ondemand, input);
     if (!eager.failure.empty() || !ondemand.failure.empty()) continue;  // a cycle
     const std::vector<std::string> a = answers(eager.out);
     const std::vector<std::string> b = answers(ondemand.out);
@@ -82,7 +83,7 @@ TEST(Agreement, BothProgramsGiveTheSameSumsWhereTheyAreDefinedToAgree) {
     const std::set<std::int32_t> below_one = closure(f, 1);
     for (std::size_t i = 0; i < f.queries.size(); ++i) {
       const std::int32_t x = f.queries[i];
-      if (!below_one.count(x)) continue;
+      if (!below_one.contains(x)) continue;
       const std::set<std::int32_t> subtree = closure(f, x);
       if (*subtree.begin() < 1 || *subtree.rbegin() > f.n) continue;
       EXPECT_EQ(a[i], b[i]) << "query " << x << " of\n" << input;

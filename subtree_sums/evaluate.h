@@ -28,7 +28,7 @@ evaluation evaluate(node_table& t, std::int32_t root, Known known) {
   std::int32_t depth = 0;
   auto add = [&](std::int32_t v, std::int32_t part) {
     t.sum[v] = static_cast<std::int32_t>(static_cast<std::uint32_t>(t.sum[v]) +
-                                          static_cast<std::uint32_t>(part));
+                                         static_cast<std::uint32_t>(part));
   };
   auto enter = [&](std::int32_t v) {
     t.state[v] = visit::in_progress;

@@ -60,8 +60,10 @@ std::string read_tree(int_stream::int_reader& in, node_table& t) {
 
   const std::int32_t pairs = std::max(n - 1, 0);
   for (std::int32_t i = 0; i < pairs; ++i) {
-    if (std::string e = read_pair_node(in, i + 1, "child", t.scratch.pairs.child[i]); !e.empty()) return e;
-    if (std::string e = read_pair_node(in, i + 1, "parent", t.scratch.pairs.parent[i]); !e.empty()) return e;
+    if (std::string e = read_pair_node(in, i + 1, "child", t.scratch.pairs.child[i]); !e.empty())
+      return e;
+    if (std::string e = read_pair_node(in, i + 1, "parent", t.scratch.pairs.parent[i]); !e.empty())
+      return e;
   }
   group_children(t, pairs);
   return {};

@@ -34,8 +34,8 @@ inline constexpr int query_batch = 64;
 // empty string, or a one-line description of the first query that could not
 // be read or answered; the answers before it stay written.
 template <class Answer>
-std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& out,
-                           node_table& t, Answer answer) {
+std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& out, node_table& t,
+                           Answer answer) {
   using int_stream::read_status;
   std::int32_t q = 0;
   if (read_status s = read_int(in, q); s != read_status::ok)

@@ -7,7 +7,8 @@ namespace subtree_sums::eager {
 evaluation compute_sum(node_table& t, std::int32_t v) {
   // Every node below v is an ordinary node here, slot 0 and the slots above
   // n too: only a node already summed in this evaluation is skipped.
-  return evaluate(t, v, [](const node_table& u, std::int32_t c) { return u.state[c] == visit::done; });
+  return evaluate(t, v,
+                  [](const node_table& u, std::int32_t c) { return u.state[c] == visit::done; });
 }
 
 std::string run_subtree_sums(int_stream::int_reader& in, int_stream::int_writer& out) {
@@ -18,9 +19,7 @@ std::string run_subtree_sums(int_stream::int_reader& in, int_stream::int_writer&
       failure = cycle_message(e.on_cycle) + " reachable from node 1";
   }
   if (failure.empty()) {
-    failure = answer_queries(in, out, t, [&](std::int32_t x) {
-      return evaluation{t.sum[x], -1};
-    });
+    failure = answer_queries(in, out, t, [&](std::int32_t x) { return evaluation{t.sum[x], -1}; });
   }
   return finish_output(out, std::move(failure));
 }

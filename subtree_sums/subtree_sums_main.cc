@@ -1,7 +1,7 @@
 #include "int_stream/program_exit.h"
 #include "subtree_sums/subtree_sums.h"
 
-int main(int argc, char**) {
+int main(int argc, char** /*argv*/) {
   if (!int_stream::no_arguments("subtree-sums", argc)) return 2;
   static int_stream::int_writer out;
   static int_stream::int_reader in;

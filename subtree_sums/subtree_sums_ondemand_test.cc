@@ -28,8 +28,8 @@ TEST(SubtreeSumsOndemand, AnswersEachQueryWithItsOwnSubtreeSum) {
       {"n <= 0 answers 0", "0 3 1 0 100004", "0 0 0 ", ""},
       {"a stored -1 asked for twice", "2 1 -2 2 1 3 1 1 2", "-1 -1 -2 ", ""},
       {"a child of two parents", "5 1 2 3 4 5 2 1 3 1 4 2 4 3 5 4 3 2 1 5", "4 7 6 14 5 ", ""},
-      {"sums wrap as 32-bit two's complement", "3 -2147483648 -1 -1 2 1 3 1 1 1",
-       "2147483646 ", ""},
+      {"sums wrap as 32-bit two's complement", "3 -2147483648 -1 -1 2 1 3 1 1 1", "2147483646 ",
+       ""},
       {"q <= 0 writes nothing", "1 5 -1 1", "", ""},
       {"a cycle that no query reaches is fine", "3 1 1 1 3 2 2 3 1 1", "1 ", ""},
   };

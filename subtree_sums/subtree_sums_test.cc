@@ -31,8 +31,8 @@ TEST(SubtreeSums, AnswersFromTheSumsBelowNodeOne) {
   const program_case cases[] = {
       {"a tree below node 1", "5\n3 -1 4 1 5\n2 1\n3 1\n4 2\n5 4\n4\n1 2 4 5\n", "12 5 6 5 ", ""},
       {"nodes below slot 0 are not reached", "3\n1 2 3\n3 2\n2 0\n4\n1 2 3 0\n", "1 -1 -1 0 ", ""},
-      {"slot 0 reached from node 1 sums its children", "3 1 2 3 0 1 2 0 4 1 0 2 3",
-       "3 2 2 -1 ", ""},
+      {"slot 0 reached from node 1 sums its children", "3 1 2 3 0 1 2 0 4 1 0 2 3", "3 2 2 -1 ",
+       ""},
       {"a slot above n reached from node 1", "3 1 2 3 100004 1 3 100004 4 1 100004 3 2",
        "4 3 3 -1 ", ""},
       {"a child of two parents counts in both", "5 1 2 3 4 5 2 1 3 1 4 2 4 3 5 1 2 3 4 5",
@@ -42,8 +42,7 @@ TEST(SubtreeSums, AnswersFromTheSumsBelowNodeOne) {
       {"n = 1", "1 -7 2 1 0", "-7 0 ", ""},
       {"q = 0 writes nothing", "1 5 0 1", "", ""},
       {"q < 0 writes nothing", "1 5 -3 1", "", ""},
-      {"sums wrap as 32-bit two's complement", "3 2147483647 1 1 2 1 3 1 1 1",
-       "-2147483647 ", ""},
+      {"sums wrap as 32-bit two's complement", "3 2147483647 1 1 2 1 3 1 1 1", "-2147483647 ", ""},
       {"text after the last query is never read", "1 5 1 1 garbage \xff", "5 ", ""},
       {"a cycle that node 1 does not reach is fine", "3 1 1 1 3 2 2 3 2 1 2", "1 -1 ", ""},
   };

@@ -18,7 +18,8 @@ std::string chain_input(const std::vector<std::int32_t>& weights,
   std::string text = std::to_string(n) + "\n";
   for (std::int32_t w : weights) text += std::to_string(w) + " ";
   text += "\n";
-  for (std::int32_t v = 2; v <= n; ++v) text += std::to_string(v) + " " + std::to_string(v - 1) + "\n";
+  for (std::int32_t v = 2; v <= n; ++v)
+    text += std::to_string(v) + " " + std::to_string(v - 1) + "\n";
   return text + query_text(queries);
 }
 

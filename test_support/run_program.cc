@@ -1,15 +1,15 @@
 #include "test_support/run_program.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
-#include <poll.h>
 #include <stdexcept>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace test_support {
 
@@ -45,7 +45,9 @@ void drain(int fd, std::string& text) {
 
 program_result run_program(const std::string& path, const std::string& input, stdout_kind out) {
   std::signal(SIGPIPE, SIG_IGN);  // the child may stop reading early
-  int in_pipe[2], out_pipe[2], err_pipe[2];
+  int in_pipe[2];
+  int out_pipe[2];
+  int err_pipe[2];
   make_pipe(in_pipe);
   make_pipe(out_pipe);
   make_pipe(err_pipe);
@@ -95,7 +97,8 @@ program_result run_program(const std::string& path, const std::string& input, st
 
 live_program start_program(const std::string& path) {
   std::signal(SIGPIPE, SIG_IGN);
-  int in_pipe[2], out_pipe[2];
+  int in_pipe[2];
+  int out_pipe[2];
   make_pipe(in_pipe);
   make_pipe(out_pipe);
   live_program p;

@@ -2,8 +2,8 @@
 // real process shows: pipes, descriptors, exit status, standard error.
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 namespace test_support {
 

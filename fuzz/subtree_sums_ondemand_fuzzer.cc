@@ -1,0 +1,17 @@
+// subtree-sums-ondemand on arbitrary bytes: it ends, writes only answers each
+// followed by a space, and fails, if at all, with one line.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "fuzz/output_form.h"
+#include "fuzz/program_input.h"
+#include "subtree_sums/subtree_sums_ondemand.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const fuzz::program_input input = fuzz::split_input(data, size);
+  const test_support::outcome o = test_support::run_on(
+      subtree_sums::ondemand::run_subtree_sums_ondemand, input.bytes, input.chunk);
+  if (!fuzz::is_answer_list(o.out) || !fuzz::is_one_line(o.failure)) std::abort();
+  return 0;
+}
