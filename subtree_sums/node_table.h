@@ -40,9 +40,9 @@ struct answer_text {
 };
 
 // The forest, one entry per node slot in each array. Each field has an
-// array of its own, so that answering a query touches only the compact
-// `sum` array. Child lists are stored flat, grouped by parent, each in
-// input order. Nothing here is allocated: a table is one block of fixed
+// array of its own, so that a walk or a query brings into the cache only
+// the fields it uses. Child lists are stored flat, grouped by parent, each
+// in input order. Nothing here is allocated: a table is one block of fixed
 // size.
 struct node_table {
   std::int32_t weight[node_capacity];
