@@ -87,35 +87,41 @@ compare chain "$out/chain.in" subtree-sums-ondemand
 compare marks "$out/marks.in" column-pairs column-pairs-untied-streams column-pairs-default-streams
 
 echo
-echo "# Growth: CPU time per query or mark, past the fixed cost of an input with none"
+echo "# Growth: total CPU time, and per query or mark past an input with none"
 growth=$out/growth.dat
 : > "$growth"
 gen tree-0 tree 0
 gen marks-0 marks 0
 mapfile -t base < <(cpu_seconds "$out/tree-0.in" subtree-sums subtree-sums-ondemand)
 mapfile -t base_marks < <(cpu_seconds "$out/marks-0.in" column-pairs)
+printf '0 %s %s %s\n' "${base[0]}" "${base[1]}" "${base_marks[0]}" >> "$growth"
 for count in 10000 100000 1000000 10000000; do
   gen "tree-$count" tree "$count"
   gen "marks-$count" marks "$((count / 2))"
   mapfile -t a < <(cpu_seconds "$out/tree-$count.in" subtree-sums subtree-sums-ondemand)
   mapfile -t b < <(cpu_seconds "$out/marks-$count.in" column-pairs)
-  per() { echo "($1 - $2) * 1000000000 / $count" | bc -l; }
-  printf '%s %s %s %s\n' "$count" "$(per "${a[0]}" "${base[0]}")" "$(per "${a[1]}" "${base[1]}")" \
-    "$(per "${b[0]}" "${base_marks[0]}")" >> "$growth"
+  printf '%s %s %s %s\n' "$count" "${a[0]}" "${a[1]}" "${b[0]}" >> "$growth"
 done
-awk 'BEGIN { printf "%-10s %14s %22s %14s\n", "count", "subtree-sums", "subtree-sums-ondemand", "column-pairs" }
-     { printf "%-10s %11.2f ns %19.2f ns %11.2f ns\n", $1, $2, $3, $4 }' "$growth"
+awk 'NR == 1 { b2 = $2; b3 = $3; b4 = $4
+               printf "%-9s %26s %26s %26s\n", "count", "subtree-sums", "subtree-sums-ondemand", "column-pairs" }
+     { printf "%-9s %10.1f ms", $1, $2 * 1000, 0
+       if (NR == 1) printf " %13s", "(no queries)"; else printf " %10.1f ns/q", ($2 - b2) * 1e9 / $1
+       printf " %10.1f ms", $3 * 1000
+       if (NR == 1) printf " %13s", "(no queries)"; else printf " %10.1f ns/q", ($3 - b3) * 1e9 / $1
+       printf " %10.1f ms", $4 * 1000
+       if (NR == 1) printf " %13s\n", "(no marks)"; else printf " %10.1f ns/m\n", ($4 - b4) * 1e9 / $1 }' "$growth"
 
 gnuplot <<PLOT
 set terminal pngcairo size 800,480
 set output "$root/bench/growth.png"
-set logscale x
+set logscale xy
 set xlabel "queries (subtree sums) or marks (column pairs)"
-set ylabel "CPU ns per query or mark"
-set yrange [0:*]
-set key top right
-plot "$growth" using 1:2 with linespoints title "subtree-sums", \
-     "$growth" using 1:3 with linespoints title "subtree-sums-ondemand", \
-     "$growth" using 1:4 with linespoints title "column-pairs"
+set ylabel "CPU ms"
+set key top left
+set grid
+plot "$growth" using 1:(\$2*1000) every ::1 with linespoints title "subtree-sums", \
+     "$growth" using 1:(\$3*1000) every ::1 with linespoints title "subtree-sums-ondemand", \
+     "$growth" using 1:(\$4*1000) every ::1 with linespoints title "column-pairs", \
+     x * 1.2e-5 with lines dashtype 2 title "12 ns per item"
 PLOT
 echo "plot: bench/growth.png"
