@@ -2,10 +2,5 @@
 #include "subtree_sums/subtree_sums.h"
 
 int main(int argc, char** /*argv*/) {
-  if (!int_stream::no_arguments("subtree-sums", argc)) return 2;
-  static int_stream::int_writer out;
-  static int_stream::int_reader in;
-  int_stream::open_fd_writer(out, 1);
-  int_stream::open_fd_reader(in, 0, &out);
-  return int_stream::exit_status("subtree-sums", subtree_sums::eager::run_subtree_sums(in, out));
+  return int_stream::run_main("subtree-sums", argc, subtree_sums::eager::run_subtree_sums);
 }

@@ -5,63 +5,50 @@
 
 #include "test_support/forest_inputs.h"
 #include "test_support/in_process.h"
+#include "test_support/program_cases.h"
 
 namespace subtree_sums::ondemand {
 namespace {
 
+using test_support::expect_cases;
 using test_support::run_on;
 
-struct program_case {
-  const char* what;
-  std::string input;
-  std::string out;
-  std::string failure;
-};
-
 TEST(SubtreeSumsOndemand, AnswersEachQueryWithItsOwnSubtreeSum) {
-  const program_case cases[] = {
-      {"nodes outside node 1's subtree get their own sums", "3\n1 2 3\n3 2\n2 0\n4\n1 2 3 0\n",
-       "1 5 3 0 ", ""},
-      {"a tree below node 1", "5\n3 -1 4 1 5\n2 1\n3 1\n4 2\n5 4\n4\n1 2 4 5\n", "12 5 6 5 ", ""},
-      {"slot 0 counts as 0 and its children are never visited", "3 1 2 3 0 1 2 0 1 1", "1 ", ""},
-      {"a slot above n answers 0", "3 1 2 3 100004 1 3 100004 3 100004 1 3", "0 1 3 ", ""},
-      {"n <= 0 answers 0", "0 3 1 0 100004", "0 0 0 ", ""},
-      {"a stored -1 asked for twice", "2 1 -2 2 1 3 1 1 2", "-1 -1 -2 ", ""},
-      {"a child of two parents", "5 1 2 3 4 5 2 1 3 1 4 2 4 3 5 4 3 2 1 5", "4 7 6 14 5 ", ""},
-      {"sums wrap as 32-bit two's complement", "3 -2147483648 -1 -1 2 1 3 1 1 1", "2147483646 ",
-       ""},
-      {"q <= 0 writes nothing", "1 5 -1 1", "", ""},
-      {"a cycle that no query reaches is fine", "3 1 1 1 3 2 2 3 1 1", "1 ", ""},
-  };
-  for (const program_case& c : cases) {
-    for (std::size_t chunk : {std::size_t{1}, int_stream::reader_capacity}) {
-      SCOPED_TRACE(std::string(c.what) + ", chunk " + std::to_string(chunk));
-      test_support::outcome o = run_on(run_subtree_sums_ondemand, c.input, chunk);
-      EXPECT_EQ(o.out, c.out);
-      EXPECT_EQ(o.failure, c.failure);
-    }
-  }
+  expect_cases(
+      run_subtree_sums_ondemand,
+      {
+          {"nodes outside node 1's subtree get their own sums", "3\n1 2 3\n3 2\n2 0\n4\n1 2 3 0\n",
+           "1 5 3 0 ", ""},
+          {"a tree below node 1", "5\n3 -1 4 1 5\n2 1\n3 1\n4 2\n5 4\n4\n1 2 4 5\n", "12 5 6 5 ",
+           ""},
+          {"slot 0 counts as 0 and its children are never visited", "3 1 2 3 0 1 2 0 1 1", "1 ",
+           ""},
+          {"a slot above n answers 0", "3 1 2 3 100004 1 3 100004 3 100004 1 3", "0 1 3 ", ""},
+          {"n <= 0 answers 0", "0 3 1 0 100004", "0 0 0 ", ""},
+          {"a stored -1 asked for twice", "2 1 -2 2 1 3 1 1 2", "-1 -1 -2 ", ""},
+          {"a child of two parents", "5 1 2 3 4 5 2 1 3 1 4 2 4 3 5 4 3 2 1 5", "4 7 6 14 5 ", ""},
+          {"sums wrap as 32-bit two's complement", "3 -2147483648 -1 -1 2 1 3 1 1 1", "2147483646 ",
+           ""},
+          {"q <= 0 writes nothing", "1 5 -1 1", "", ""},
+          {"a cycle that no query reaches is fine", "3 1 1 1 3 2 2 3 1 1", "1 ", ""},
+      });
 }
 
 TEST(SubtreeSumsOndemand, RejectsBadInputKeepingEarlierAnswers) {
-  const program_case cases[] = {
-      {"a cycle reached only by the second query", "4 1 2 3 4 2 1 4 3 3 4 2 1 3", "3 ",
-       "query 2: node 3 lies on a cycle"},
-      {"query out of range", "1 5 2 1 100005", "5 ",
-       "query 2: node 100005 lies outside 0 through 100004"},
-      {"input ends early", "1 5 2 1", "5 ",
-       "query 2: expected an integer, found the end of the input"},
-      {"n above the limit", "100005", "", "node count 100005 exceeds the limit of 100004"},
-      {"a weight out of range", "2 1 2147483648", "",
-       "weight of node 2: \"2147483648\" lies outside the 32-bit range -2147483648 to "
-       "2147483647"},
-  };
-  for (const program_case& c : cases) {
-    SCOPED_TRACE(c.what);
-    test_support::outcome o = run_on(run_subtree_sums_ondemand, c.input);
-    EXPECT_EQ(o.out, c.out);
-    EXPECT_EQ(o.failure, c.failure);
-  }
+  expect_cases(
+      run_subtree_sums_ondemand,
+      {
+          {"a cycle reached only by the second query", "4 1 2 3 4 2 1 4 3 3 4 2 1 3", "3 ",
+           "query 2: node 3 lies on a cycle"},
+          {"query out of range", "1 5 2 1 100005", "5 ",
+           "query 2: node 100005 lies outside 0 through 100004"},
+          {"input ends early", "1 5 2 1", "5 ",
+           "query 2: expected an integer, found the end of the input"},
+          {"n above the limit", "100005", "", "node count 100005 exceeds the limit of 100004"},
+          {"a weight out of range", "2 1 2147483648", "",
+           "weight of node 2: \"2147483648\" lies outside the 32-bit range -2147483648 to "
+           "2147483647"},
+      });
 }
 
 TEST(SubtreeSumsOndemand, ComputesANodeOnceEvenWhenItsSumIsMinusOne) {

@@ -4,70 +4,61 @@
 
 #include "test_support/forest_inputs.h"
 #include "test_support/in_process.h"
+#include "test_support/program_cases.h"
 
 namespace subtree_sums::eager {
 namespace {
 
+using test_support::expect_cases;
 using test_support::run_on;
 
-struct program_case {
-  const char* what;
-  std::string input;
-  std::string out;
-  std::string failure;
-};
-
-void expect_runs(const program_case& c) {
-  // Whole blocks and one byte per read must give the same run.
-  for (std::size_t chunk : {std::size_t{1}, int_stream::reader_capacity}) {
-    SCOPED_TRACE(std::string(c.what) + ", chunk " + std::to_string(chunk));
-    test_support::outcome o = run_on(run_subtree_sums, c.input, chunk);
-    EXPECT_EQ(o.out, c.out);
-    EXPECT_EQ(o.failure, c.failure);
-  }
-}
-
 TEST(SubtreeSums, AnswersFromTheSumsBelowNodeOne) {
-  const program_case cases[] = {
-      {"a tree below node 1", "5\n3 -1 4 1 5\n2 1\n3 1\n4 2\n5 4\n4\n1 2 4 5\n", "12 5 6 5 ", ""},
-      {"nodes below slot 0 are not reached", "3\n1 2 3\n3 2\n2 0\n4\n1 2 3 0\n", "1 -1 -1 0 ", ""},
-      {"slot 0 reached from node 1 sums its children", "3 1 2 3 0 1 2 0 4 1 0 2 3", "3 2 2 -1 ",
-       ""},
-      {"a slot above n reached from node 1", "3 1 2 3 100004 1 3 100004 4 1 100004 3 2",
-       "4 3 3 -1 ", ""},
-      {"a child of two parents counts in both", "5 1 2 3 4 5 2 1 3 1 4 2 4 3 5 1 2 3 4 5",
-       "14 6 7 4 -1 ", ""},
-      {"n = 0", "0 1 1", "0 ", ""},
-      {"n < 0 reads no weights", "-5 3 1 0 7", "0 0 0 ", ""},
-      {"n = 1", "1 -7 2 1 0", "-7 0 ", ""},
-      {"q = 0 writes nothing", "1 5 0 1", "", ""},
-      {"q < 0 writes nothing", "1 5 -3 1", "", ""},
-      {"sums wrap as 32-bit two's complement", "3 2147483647 1 1 2 1 3 1 1 1", "-2147483647 ", ""},
-      {"text after the last query is never read", "1 5 1 1 garbage \xff", "5 ", ""},
-      {"a cycle that node 1 does not reach is fine", "3 1 1 1 3 2 2 3 2 1 2", "1 -1 ", ""},
-  };
-  for (const program_case& c : cases) expect_runs(c);
+  expect_cases(
+      run_subtree_sums,
+      {
+          {"a tree below node 1", "5\n3 -1 4 1 5\n2 1\n3 1\n4 2\n5 4\n4\n1 2 4 5\n", "12 5 6 5 ",
+           ""},
+          {"nodes below slot 0 are not reached", "3\n1 2 3\n3 2\n2 0\n4\n1 2 3 0\n", "1 -1 -1 0 ",
+           ""},
+          {"slot 0 reached from node 1 sums its children", "3 1 2 3 0 1 2 0 4 1 0 2 3", "3 2 2 -1 ",
+           ""},
+          {"a slot above n reached from node 1", "3 1 2 3 100004 1 3 100004 4 1 100004 3 2",
+           "4 3 3 -1 ", ""},
+          {"a child of two parents counts in both", "5 1 2 3 4 5 2 1 3 1 4 2 4 3 5 1 2 3 4 5",
+           "14 6 7 4 -1 ", ""},
+          {"n = 0", "0 1 1", "0 ", ""},
+          {"n < 0 reads no weights", "-5 3 1 0 7", "0 0 0 ", ""},
+          {"n = 1", "1 -7 2 1 0", "-7 0 ", ""},
+          {"q = 0 writes nothing", "1 5 0 1", "", ""},
+          {"q < 0 writes nothing", "1 5 -3 1", "", ""},
+          {"sums wrap as 32-bit two's complement", "3 2147483647 1 1 2 1 3 1 1 1", "-2147483647 ",
+           ""},
+          {"text after the last query is never read", "1 5 1 1 garbage \xff", "5 ", ""},
+          {"a cycle that node 1 does not reach is fine", "3 1 1 1 3 2 2 3 2 1 2", "1 -1 ", ""},
+      });
 }
 
 TEST(SubtreeSums, RejectsBadInputKeepingEarlierAnswers) {
-  const program_case cases[] = {
-      {"query out of range", "1 5 3 1 100005 1", "5 ",
-       "query 2: node 100005 lies outside 0 through 100004"},
-      {"negative query", "1 5 2 1 -1", "5 ", "query 2: node -1 lies outside 0 through 100004"},
-      {"input ends early", "1 5 3 1", "5 ",
-       "query 2: expected an integer, found the end of the input"},
-      {"not an integer", "1 5 2 1 x", "5 ", "query 2: expected an integer, found \"x\""},
-      {"a query glued to text", "1 5 2 1x", "5 ", "query 2: expected an integer, found \"x\""},
-      {"bad query count", "1 5 abc", "", "query count: expected an integer, found \"abc\""},
-      {"no query count", "1 5", "", "query count: expected an integer, found the end of the input"},
-      {"a cycle below node 1", "3 1 1 1 2 1 1 2 1 1", "",
-       "node 1 lies on a cycle reachable from node 1"},
-      {"a node that is its own child", "2 1 1 1 1 1 1", "",
-       "node 1 lies on a cycle reachable from node 1"},
-      {"a cycle deeper down", "4 1 1 1 1 2 1 3 2 2 3 1 1", "",
-       "node 2 lies on a cycle reachable from node 1"},
-  };
-  for (const program_case& c : cases) expect_runs(c);
+  expect_cases(
+      run_subtree_sums,
+      {
+          {"query out of range", "1 5 3 1 100005 1", "5 ",
+           "query 2: node 100005 lies outside 0 through 100004"},
+          {"negative query", "1 5 2 1 -1", "5 ", "query 2: node -1 lies outside 0 through 100004"},
+          {"input ends early", "1 5 3 1", "5 ",
+           "query 2: expected an integer, found the end of the input"},
+          {"not an integer", "1 5 2 1 x", "5 ", "query 2: expected an integer, found \"x\""},
+          {"a query glued to text", "1 5 2 1x", "5 ", "query 2: expected an integer, found \"x\""},
+          {"bad query count", "1 5 abc", "", "query count: expected an integer, found \"abc\""},
+          {"no query count", "1 5", "",
+           "query count: expected an integer, found the end of the input"},
+          {"a cycle below node 1", "3 1 1 1 2 1 1 2 1 1", "",
+           "node 1 lies on a cycle reachable from node 1"},
+          {"a node that is its own child", "2 1 1 1 1 1 1", "",
+           "node 1 lies on a cycle reachable from node 1"},
+          {"a cycle deeper down", "4 1 1 1 1 2 1 3 2 2 3 1 1", "",
+           "node 2 lies on a cycle reachable from node 1"},
+      });
 }
 
 TEST(SubtreeSums, EvaluatesTheDeepestChainWithoutRecursion) {
