@@ -36,15 +36,18 @@ void group_children(node_table& t, std::int32_t pairs) {
 }
 
 void clear_table(node_table& t) {
+  if (!t.used) return;
   std::fill(std::begin(t.weight), std::end(t.weight), 0);
   std::fill(std::begin(t.sum), std::end(t.sum), 0);
   std::fill(std::begin(t.state), std::end(t.state), visit::not_started);
   std::fill(std::begin(t.first_child), std::end(t.first_child), 0U);
   for (answer_text& a : t.answers) a.length = 0;
+  t.used = false;
 }
 
 std::string read_tree(int_stream::int_reader& in, node_table& t) {
   clear_table(t);
+  t.used = true;
 
   std::int32_t n = 0;
   if (read_status s = read_int(in, n); s != read_status::ok)

@@ -62,6 +62,9 @@ struct node_table {
   // Rendered once a node's sum is final, so that a node asked for again and
   // again is formatted once.
   answer_text answers[node_capacity];
+  // Whether anything above has been written since the table was all zero,
+  // as it starts: the first read_tree of a run need not clear it.
+  bool used;
 };
 
 inline std::span<const std::int32_t> children(const node_table& t, std::int32_t v) {
@@ -76,11 +79,12 @@ inline bool valid_node(std::int32_t v) { return v >= 0 && v <= max_node; }
 void group_children(node_table& t, std::int32_t pairs);
 
 // Makes every slot weigh 0 with sum 0, not_started, with no children and
-// no rendered answer.
+// no rendered answer, as a table starts, if it has been used.
 void clear_table(node_table& t);
 
 // Reads n, the weights of nodes 1..n and n - 1 (child, parent) pairs into
-// `t`, replacing whatever it held. Afterwards nodes 1..n hold their weights
+// `t`, replacing whatever it held (a zero table, as a static one starts,
+// needs no clearing first). Afterwards nodes 1..n hold their weights
 // with sum not_computed, every other slot weight 0 and sum 0, and every node
 // is not_started. n <= 0 reads no weights and no pairs, n == 1 no pairs.
 // Returns an empty string, or a one-line description of what is wrong with
