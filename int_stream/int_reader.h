@@ -171,7 +171,9 @@ inline std::size_t read_buffered(int_reader& r, std::int32_t* values, std::size_
       const int first = std::countr_zero(non_digits & ~std::uint64_t{0xFF}) / 8 - 1;
       if (!is_space(static_cast<char>(bytes)) || first < 1 || first > 4) break;
       const int gap = 1 + first;  // where the first token's terminator is
-      if (!is_space(p[gap])) break;
+      // The byte between them, taken from the word rather than loaded again.
+      const auto between = static_cast<unsigned char>(bytes >> (8 * gap));
+      if (between != ' ' && static_cast<unsigned char>(between - '\t') > '\r' - '\t') break;
       const int second = std::countr_zero(non_digits >> (8 * (gap + 1))) / 8;
       if (second < 1 || gap + 1 + second > 7 || p + gap + 1 + second == r.end) break;
       values[count] = static_cast<std::int32_t>(convert_digits(d >> 8, first));
