@@ -12,13 +12,22 @@ std::string node_range_message(std::int32_t v) {
 
 namespace {
 
-// Reads one node index of pair `pair`; `role` is "child" or "parent".
-std::string read_pair_node(int_stream::int_reader& in, std::int32_t pair, const char* role,
-                           std::int32_t& v) {
-  if (read_status s = read_int(in, v); s != read_status::ok)
-    return read_failure_message(in, s, std::string(role) + " of pair " + std::to_string(pair));
-  if (!valid_node(v))
-    return std::string(role) + " of pair " + std::to_string(pair) + ": " + node_range_message(v);
+// Reads `count` values, in runs from the block where it can, and hands each
+// to `take(k, value)` with its number k from 0. Returns an empty string, or
+// a description of the first value that could not be read or that `take`
+// refused (a node index out of range), named by `name(k)`.
+template <class Take, class Name>
+std::string read_values(int_stream::int_reader& in, std::int64_t count, Take take, Name name) {
+  std::int32_t run[64];
+  for (std::int64_t k = 0; k < count;) {
+    std::size_t got = 0;
+    const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(64, count - k));
+    if (read_status s = read_some(in, run, wanted, got); s != read_status::ok)
+      return read_failure_message(in, s, name(k));
+    for (std::size_t i = 0; i < got; ++i, ++k) {
+      if (!take(k, run[i])) return name(k) + ": " + node_range_message(run[i]);
+    }
+  }
   return {};
 }
 
@@ -55,19 +64,30 @@ std::string read_tree(int_stream::int_reader& in, node_table& t) {
   if (n > max_node)
     return "node count " + std::to_string(n) + " exceeds the limit of " + std::to_string(max_node);
 
-  for (std::int32_t v = 1; v <= n; ++v) {
-    if (read_status s = read_int(in, t.weight[v]); s != read_status::ok)
-      return read_failure_message(in, s, "weight of node " + std::to_string(v));
-    t.sum[v] = not_computed;
-  }
+  std::string failure = read_values(
+      in, n,
+      [&](std::int64_t k, std::int32_t weight) {
+        t.weight[k + 1] = weight;
+        t.sum[k + 1] = not_computed;
+        return true;
+      },
+      [](std::int64_t k) { return "weight of node " + std::to_string(k + 1); });
+  if (!failure.empty()) return failure;
 
+  // Value 2i of the pairs is pair i's child, value 2i + 1 its parent.
   const std::int32_t pairs = std::max(n - 1, 0);
-  for (std::int32_t i = 0; i < pairs; ++i) {
-    if (std::string e = read_pair_node(in, i + 1, "child", t.scratch.pairs.child[i]); !e.empty())
-      return e;
-    if (std::string e = read_pair_node(in, i + 1, "parent", t.scratch.pairs.parent[i]); !e.empty())
-      return e;
-  }
+  failure = read_values(
+      in, 2 * std::int64_t{pairs},
+      [&](std::int64_t k, std::int32_t v) {
+        if (!valid_node(v)) return false;
+        (k % 2 == 0 ? t.scratch.pairs.child : t.scratch.pairs.parent)[k / 2] = v;
+        return true;
+      },
+      [](std::int64_t k) {
+        return std::string(k % 2 == 0 ? "child" : "parent") + " of pair " +
+               std::to_string(k / 2 + 1);
+      });
+  if (!failure.empty()) return failure;
   group_children(t, pairs);
   return {};
 }
