@@ -80,7 +80,12 @@ std::string read_tree(int_stream::int_reader& in, node_table& t) {
       in, 2 * std::int64_t{pairs},
       [&](std::int64_t k, std::int32_t v) {
         if (!valid_node(v)) return false;
-        (k % 2 == 0 ? t.scratch.pairs.child : t.scratch.pairs.parent)[k / 2] = v;
+        const auto pair = static_cast<std::size_t>(k / 2);
+        if (k % 2 == 0) {
+          t.scratch.pairs.child[pair] = v;
+        } else {
+          t.scratch.pairs.parent[pair] = v;
+        }
         return true;
       },
       [](std::int64_t k) {
