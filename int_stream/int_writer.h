@@ -87,12 +87,18 @@ inline void write_int(int_writer& w, std::int32_t value) {
   w.used = static_cast<std::size_t>(put_int(w.block + w.used, value) - w.block);
 }
 
+// Writes `value` in decimal followed by one space at `out`, which has room
+// for 12 bytes, and returns the end of what it wrote.
+inline char* put_answer(char* out, std::int32_t value) {
+  char* end = put_int(out, value);
+  *end++ = ' ';
+  return end;
+}
+
 // Writes `value` in decimal followed by one space.
 inline void write_answer(int_writer& w, std::int32_t value) {
   reserve(w, 12);
-  char* end = put_int(w.block + w.used, value);
-  *end++ = ' ';
-  w.used = static_cast<std::size_t>(end - w.block);
+  w.used = static_cast<std::size_t>(put_answer(w.block + w.used, value) - w.block);
 }
 
 // Ends a run's output: flushes `w` and returns `failure`, the run's own

@@ -66,9 +66,8 @@ std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& o
         failure = cycle_message(e.on_cycle);
         break;
       }
-      char* end = int_stream::put_int(text.bytes, e.sum);
-      *end++ = ' ';
-      text.length = static_cast<std::uint8_t>(end - text.bytes);
+      text.length =
+          static_cast<std::uint8_t>(int_stream::put_answer(text.bytes, e.sum) - text.bytes);
     }
     for (int i = 0; i < answered; ++i) {
       const answer_text& text = t.answers[xs[i]];
