@@ -28,46 +28,30 @@ namespace {
 // Reads the `count` marks of one list and sets each one's cell to `mark`.
 std::string place_marks(int_stream::int_reader& in, grid& g, std::int32_t count, std::int32_t mark,
                         const char* list) {
-  auto where = [&](std::int64_t pair) {
-    return std::string(list) + ", pair " + std::to_string(pair);
+  auto where = [&](std::int64_t k) {
+    return std::string(list) + ", pair " + std::to_string(k / 2 + 1);
   };
-  const std::int64_t pairs = std::max(count, 0);
-  std::int64_t placed = 0;
-  std::int32_t values[64];
-  bool have_row = false;  // the last run ended with the row of a pair
+  // Value 2i is pair i's row, value 2i + 1 its column.
   std::int32_t row = 0;
-  // Places the mark of pair (r, c); false if the pair lies outside the grid.
-  auto place = [&](std::int32_t r, std::int32_t c) {
-    // A pair names the cell at its flat position, so a column outside
-    // 0..104 is fine as long as the position lies inside the grid.
-    const std::int64_t at = std::int64_t{r} * grid_side + c;
-    if (at < 0 || at >= grid_cells) return false;
-    g.cells[at] = mark;
-    ++placed;
-    return true;
-  };
-  auto outside = [&](std::int32_t r, std::int32_t c) {
-    return where(placed + 1) + ": row " + std::to_string(r) + ", column " + std::to_string(c) +
-           " lies outside the 105 x 105 grid";
-  };
-  while (placed < pairs) {
-    const std::int64_t values_left = 2 * (pairs - placed) - (have_row ? 1 : 0);
-    std::size_t got = 0;
-    const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(64, values_left));
-    if (read_status s = read_some(in, values, wanted, got); s != read_status::ok)
-      return read_failure_message(in, s, where(placed + 1));
-    std::size_t i = 0;
-    if (have_row) {
-      if (!place(row, values[0])) return outside(row, values[0]);
-      i = 1;
-    }
-    for (; i + 1 < got; i += 2) {
-      if (!place(values[i], values[i + 1])) return outside(values[i], values[i + 1]);
-    }
-    have_row = i < got;
-    if (have_row) row = values[i];
-  }
-  return {};
+  return int_stream::read_values(
+      in, 2 * std::int64_t{std::max(count, 0)},
+      [&](std::int64_t k, std::int32_t v) {
+        if (k % 2 == 0) {
+          row = v;
+          return true;
+        }
+        // A pair names the cell at its flat position, so a column outside
+        // 0..104 is fine as long as the position lies inside the grid.
+        const std::int64_t at = std::int64_t{row} * grid_side + v;
+        if (at < 0 || at >= grid_cells) return false;
+        g.cells[at] = mark;
+        return true;
+      },
+      where,
+      [&](std::int64_t k, std::int32_t column) {
+        return where(k) + ": row " + std::to_string(row) + ", column " + std::to_string(column) +
+               " lies outside the 105 x 105 grid";
+      });
 }
 
 std::string read_and_count(int_stream::int_reader& in, grid& g, std::int32_t& pair_count) {

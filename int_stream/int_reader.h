@@ -90,6 +90,18 @@ inline std::uint32_t convert_digits(std::uint64_t digit_values, int length) {
   return static_cast<std::uint32_t>(v);
 }
 
+// Eight bytes of text XORed with this hold, in each byte that is a digit,
+// that digit's value (the first byte lowest).
+inline constexpr std::uint64_t ascii_zeros = 0x3030303030303030ULL;
+
+// Bit 7 set in each byte of `d` (text XORed with ascii_zeros) that is not a
+// digit: a value above 9 either has bit 7 set or reaches it once 0x76 is
+// added. The addition's carries run only from a non-digit byte into the
+// bytes after it, which callers never use.
+inline std::uint64_t non_digit_flags(std::uint64_t d) {
+  return ((d + 0x7676767676767676ULL) | d) & 0x8080808080808080ULL;
+}
+
 // The common case of read_int, for a token at or after `p` in a block that
 // ends at `end`: a "-" or nothing followed by one to seven digits that end
 // before `end`, found and converted eight bytes at a time. On success stores
@@ -98,20 +110,13 @@ inline std::uint32_t convert_digits(std::uint64_t digit_values, int length) {
 // position up to `end`.
 inline bool scan_simple_int(const char*& p, const char* end, std::int32_t& value) {
   if constexpr (std::endian::native == std::endian::little) {
-    // Byte k of `d` is the value of byte k of the text if that is a digit.
-    // The carries of the addition run only from a non-digit byte into the
-    // bytes after it, which are never used.
-    constexpr std::uint64_t zeros = 0x3030303030303030ULL;
-    constexpr std::uint64_t nines = 0x7676767676767676ULL;  // + 0x76 > 0x7f past 9
-    constexpr std::uint64_t highs = 0x8080808080808080ULL;
     std::uint64_t bytes = 0;
     std::memcpy(&bytes, p, 8);
     // Commonest of all: one whitespace byte (the one that ended the last
     // token), then up to six digits, all in these eight bytes.
     if (is_space(static_cast<char>(bytes))) {
-      const std::uint64_t d = bytes ^ zeros;
-      const std::uint64_t non_digits = ((d + nines) | d) & highs & ~std::uint64_t{0xFF};
-      const int length = std::countr_zero(non_digits) / 8 - 1;
+      const std::uint64_t d = bytes ^ ascii_zeros;
+      const int length = std::countr_zero(non_digit_flags(d) & ~std::uint64_t{0xFF}) / 8 - 1;
       if (length >= 1 && length <= 6 && p + 1 + length != end) {
         value = static_cast<std::int32_t>(convert_digits(d >> 8, length));
         p += 1 + length;
@@ -122,8 +127,8 @@ inline bool scan_simple_int(const char*& p, const char* end, std::int32_t& value
     const bool negative = *p == '-';
     const char* digits = p + (negative ? 1 : 0);
     std::memcpy(&bytes, digits, 8);
-    const std::uint64_t d = bytes ^ zeros;
-    const int length = std::countr_zero(((d + nines) | d) & highs) / 8;
+    const std::uint64_t d = bytes ^ ascii_zeros;
+    const int length = std::countr_zero(non_digit_flags(d)) / 8;
     if (length >= 1 && length <= 7 && digits + length != end) {
       const std::uint32_t magnitude = convert_digits(d, length);
       value = static_cast<std::int32_t>(negative ? 0U - magnitude : magnitude);
@@ -157,17 +162,11 @@ inline std::size_t read_buffered(int_reader& r, std::int32_t* values, std::size_
   if constexpr (std::endian::native == std::endian::little) {
     // Short tokens, as in "12 7\n", often come two to a word: then both are
     // taken from one load, which halves the chain of dependent loads.
-    constexpr std::uint64_t zeros = 0x3030303030303030ULL;
-    constexpr std::uint64_t nines = 0x7676767676767676ULL;
-    constexpr std::uint64_t highs = 0x8080808080808080ULL;
     while (count + 2 <= max) {
       std::uint64_t bytes = 0;
       std::memcpy(&bytes, p, 8);
-      const std::uint64_t d = bytes ^ zeros;
-      // Flags of the bytes that are not digits; carries run only upward
-      // from bytes that are neither digits nor whitespace, and no byte past
-      // such a one is used.
-      const std::uint64_t non_digits = ((d + nines) | d) & highs;
+      const std::uint64_t d = bytes ^ ascii_zeros;
+      const std::uint64_t non_digits = non_digit_flags(d);
       const int first = std::countr_zero(non_digits & ~std::uint64_t{0xFF}) / 8 - 1;
       if (!is_space(static_cast<char>(bytes)) || first < 1 || first > 4) break;
       const int gap = 1 + first;  // where the first token's terminator is
@@ -203,5 +202,25 @@ inline read_status read_some(int_reader& r, std::int32_t* values, std::size_t ma
 // `what`, for example `query 3: expected an integer, found "x1"`. Read and
 // write errors are not about a value and say so without `what`.
 std::string read_failure_message(const int_reader& r, read_status status, std::string_view what);
+
+// Reads `count` values, in runs from the block where it can, and hands each
+// to `take(k, value)` with its number k from 0; `take` returns false to
+// refuse it. Returns an empty string, or for the first value that could not
+// be read its read_failure_message under the name `name(k)`, or for the
+// first value refused `refusal(k, value)`.
+template <class Take, class Name, class Refusal>
+std::string read_values(int_reader& in, std::int64_t count, Take take, Name name, Refusal refusal) {
+  std::int32_t run[64];
+  for (std::int64_t k = 0; k < count;) {
+    std::size_t got = 0;
+    const auto wanted = static_cast<std::size_t>(count - k < 64 ? count - k : 64);
+    if (read_status s = read_some(in, run, wanted, got); s != read_status::ok)
+      return read_failure_message(in, s, name(k));
+    for (std::size_t i = 0; i < got; ++i, ++k) {
+      if (!take(k, run[i])) return refusal(k, run[i]);
+    }
+  }
+  return {};
+}
 
 }  // namespace int_stream

@@ -10,29 +10,6 @@ std::string node_range_message(std::int32_t v) {
   return "node " + std::to_string(v) + " lies outside 0 through " + std::to_string(max_node);
 }
 
-namespace {
-
-// Reads `count` values, in runs from the block where it can, and hands each
-// to `take(k, value)` with its number k from 0. Returns an empty string, or
-// a description of the first value that could not be read or that `take`
-// refused (a node index out of range), named by `name(k)`.
-template <class Take, class Name>
-std::string read_values(int_stream::int_reader& in, std::int64_t count, Take take, Name name) {
-  std::int32_t run[64];
-  for (std::int64_t k = 0; k < count;) {
-    std::size_t got = 0;
-    const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(64, count - k));
-    if (read_status s = read_some(in, run, wanted, got); s != read_status::ok)
-      return read_failure_message(in, s, name(k));
-    for (std::size_t i = 0; i < got; ++i, ++k) {
-      if (!take(k, run[i])) return name(k) + ": " + node_range_message(run[i]);
-    }
-  }
-  return {};
-}
-
-}  // namespace
-
 // A counting sort.
 void group_children(node_table& t, std::int32_t pairs) {
   for (std::int32_t i = 0; i < pairs; ++i) ++t.first_child[t.scratch.pairs.parent[i]];
@@ -71,11 +48,15 @@ std::string read_tree(int_stream::int_reader& in, node_table& t) {
         t.sum[k + 1] = not_computed;
         return true;
       },
-      [](std::int64_t k) { return "weight of node " + std::to_string(k + 1); });
+      [](std::int64_t k) { return "weight of node " + std::to_string(k + 1); },
+      [](std::int64_t, std::int32_t) { return std::string(); });  // every weight is taken
   if (!failure.empty()) return failure;
 
   // Value 2i of the pairs is pair i's child, value 2i + 1 its parent.
   const std::int32_t pairs = std::max(n - 1, 0);
+  auto pair_value = [](std::int64_t k) {
+    return std::string(k % 2 == 0 ? "child" : "parent") + " of pair " + std::to_string(k / 2 + 1);
+  };
   failure = read_values(
       in, 2 * std::int64_t{pairs},
       [&](std::int64_t k, std::int32_t v) {
@@ -88,10 +69,8 @@ std::string read_tree(int_stream::int_reader& in, node_table& t) {
         }
         return true;
       },
-      [](std::int64_t k) {
-        return std::string(k % 2 == 0 ? "child" : "parent") + " of pair " +
-               std::to_string(k / 2 + 1);
-      });
+      pair_value,
+      [&](std::int64_t k, std::int32_t v) { return pair_value(k) + ": " + node_range_message(v); });
   if (!failure.empty()) return failure;
   group_children(t, pairs);
   return {};
