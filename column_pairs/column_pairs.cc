@@ -28,9 +28,10 @@ namespace {
 // Reads the `count` marks of one list and sets each one's cell to `mark`.
 std::string place_marks(int_stream::int_reader& in, grid& g, std::int32_t count, std::int32_t mark,
                         const char* list) {
-  auto where = [&](std::int64_t k) {
+  auto pair = [&](std::int64_t k) {
     return std::string(list) + ", pair " + std::to_string(k / 2 + 1);
   };
+  auto value = [&](std::int64_t k) { return pair(k) + (k % 2 == 0 ? ", row" : ", column"); };
   // Value 2i is pair i's row, value 2i + 1 its column.
   std::int32_t row = 0;
   return int_stream::read_values(
@@ -47,9 +48,9 @@ std::string place_marks(int_stream::int_reader& in, grid& g, std::int32_t count,
         g.cells[at] = mark;
         return true;
       },
-      where,
+      value,
       [&](std::int64_t k, std::int32_t column) {
-        return where(k) + ": row " + std::to_string(row) + ", column " + std::to_string(column) +
+        return pair(k) + ": row " + std::to_string(row) + ", column " + std::to_string(column) +
                " lies outside the 105 x 105 grid";
       });
 }

@@ -49,9 +49,9 @@ TEST(ColumnPairs, RefusesInputThatLeavesTheGrid) {
           {"input ends in the header", "4 2 1", "",
            "second_marks: expected an integer, found the end of the input"},
           {"input ends in a list", "4 2 1 1 1 0 2", "",
-           "second list, pair 1: expected an integer, found the end of the input"},
+           "second list, pair 1, column: expected an integer, found the end of the input"},
           {"not an integer", "4 2 1 0 1 zero", "",
-           "first list, pair 1: expected an integer, found \"zero\""},
+           "first list, pair 1, column: expected an integer, found \"zero\""},
           {"out of range", "4 -2147483649", "",
            "cols: \"-2147483649\" lies outside the 32-bit range -2147483648 to 2147483647"},
       });

@@ -8,29 +8,12 @@
 #include <vector>
 
 #include "fuzz/program_input.h"
+#include "test_support/agreement_rule.h"
 #include "subtree_sums/node_table.h"
 #include "subtree_sums/subtree_sums.h"
 #include "subtree_sums/subtree_sums_ondemand.h"
 
 namespace {
-
-using subtree_sums::node_table;
-
-// Every node reachable from `from` through child lists, `from` first.
-std::vector<std::int32_t> reach(const node_table& t, std::int32_t from) {
-  std::vector<char> seen(subtree_sums::node_capacity);
-  std::vector<std::int32_t> found{from};
-  seen[static_cast<std::size_t>(from)] = 1;
-  for (std::size_t next = 0; next < found.size(); ++next) {
-    for (std::int32_t c : subtree_sums::children(t, found[next])) {
-      if (seen[static_cast<std::size_t>(c)] == 0) {
-        seen[static_cast<std::size_t>(c)] = 1;
-        found.push_back(c);
-      }
-    }
-  }
-  return found;
-}
 
 std::vector<std::string_view> words(std::string_view text) {
   std::vector<std::string_view> list;
@@ -53,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!eager.failure.empty() || !ondemand.failure.empty()) return 0;
 
   // The forest and the queries, read again for the comparison.
-  auto t = std::make_unique<node_table>();
+  auto t = std::make_unique<subtree_sums::node_table>();
   auto in = std::make_unique<int_stream::int_reader>();
   int_stream::open_bytes_reader(*in, input.bytes);
   if (!subtree_sums::read_tree(*in, *t).empty()) std::abort();  // the programs read it
@@ -67,16 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string_view> b = words(ondemand.out);
   if (a.size() != b.size() || a.size() != static_cast<std::size_t>(q < 0 ? 0 : q)) std::abort();
 
-  std::vector<char> below_one(subtree_sums::node_capacity);
-  for (std::int32_t v : reach(*t, 1)) below_one[static_cast<std::size_t>(v)] = 1;
+  auto children = [&](std::int32_t v) { return subtree_sums::children(*t, v); };
+  const std::int32_t slots = subtree_sums::node_capacity;
+  const std::vector<char> below_one = test_support::below_node_one(slots, children);
   // The first queries are enough to compare; each costs a walk of its own.
   for (std::size_t i = 0; i < a.size() && i < 16; ++i) {
     std::int32_t x = 0;
     int_stream::read_int(*in, x);
-    if (below_one[static_cast<std::size_t>(x)] == 0) continue;
-    bool only_real_nodes = true;
-    for (std::int32_t v : reach(*t, x)) only_real_nodes = only_real_nodes && v >= 1 && v <= n;
-    if (only_real_nodes && a[i] != b[i]) std::abort();
+    if (test_support::must_agree(below_one, n, x, slots, children) && a[i] != b[i]) std::abort();
   }
   return 0;
 }

@@ -10,55 +10,12 @@
 #include <string_view>
 
 #include "int_stream/int_reader.h"
+#include "test_support/input_rules.h"
 
 namespace {
 
 using int_stream::read_status;
-
-// The rules, one token at a time, over the whole input.
-struct model {
-  std::string_view text;
-  std::size_t pos = 0;
-
-  bool space(std::size_t k) const {
-    return k < text.size() &&
-           std::string_view(" \t\n\v\f\r").find(text[k]) != std::string_view::npos;
-  }
-  bool digit(std::size_t k) const { return k < text.size() && text[k] >= '0' && text[k] <= '9'; }
-
-  // Reads the next token; on ok sets `value`, on a bad token sets `shown`
-  // to what the reader must report.
-  read_status next(std::int32_t& value, std::string& shown) {
-    while (space(pos)) ++pos;
-    if (pos == text.size()) return read_status::end_of_input;
-    std::string sign;
-    if (text[pos] == '+' || text[pos] == '-') sign = text[pos++];
-    if (!digit(pos)) {
-      std::size_t end = pos;
-      while (end < text.size() && !space(end)) ++end;
-      shown = cut(sign + std::string(text.substr(pos, end - pos)));
-      return read_status::not_integer;
-    }
-    while (digit(pos) && text[pos] == '0') ++pos;
-    std::size_t end = pos;
-    while (digit(end)) ++end;
-    const std::string digits(text.substr(pos, end - pos));
-    const std::int64_t limit = sign == "-" ? 2147483648LL : 2147483647LL;
-    std::int64_t v = 0;
-    for (char c : digits) v = std::min<std::int64_t>(v * 10 + (c - '0'), limit + 1);
-    if (v > limit) {
-      shown = cut(sign + digits);
-      return read_status::out_of_range;
-    }
-    pos = end;
-    value = static_cast<std::int32_t>(sign == "-" ? -v : v);
-    return read_status::ok;
-  }
-
-  static std::string cut(const std::string& s) {
-    return s.size() > 32 ? s.substr(0, 32) + "..." : s;
-  }
-};
+using model = test_support::input_model;
 
 // Where the reader stands in the input.
 std::size_t consumed(const int_stream::int_reader& r, std::size_t size) {

@@ -20,6 +20,21 @@ int peek(int_reader& r) {
   return static_cast<unsigned char>(*r.pos);
 }
 
+// Whether a read of the source would return at once: a byte source always
+// does, and so does a regular file; a pipe or terminal only once something
+// is waiting in it (or its writer has gone).
+bool ready(const int_reader& r) {
+  if (r.fd < 0) return true;
+  pollfd p{r.fd, POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0;
+}
+
+// As peek, but -1 also where a refill would have to wait for the source.
+int peek_ready(int_reader& r) {
+  if (r.pos == r.end && (!ready(r) || !refill(r))) return -1;
+  return static_cast<unsigned char>(*r.pos);
+}
+
 // Why peek() returned -1.
 read_status stop_status(const int_reader& r) {
   if (r.error_number != 0) return read_status::read_error;
@@ -28,11 +43,13 @@ read_status stop_status(const int_reader& r) {
 }
 
 // Appends to r.bad_token the bytes from r.pos on that `take` accepts, until
-// the token holds token_shown bytes ("..." then marks the cut). Bytes past
-// the cut stay unread, so that an endless token cannot keep the program busy.
+// the token holds token_shown bytes ("..." then marks the cut). A token is
+// known bad before it is kept, so keeping it never waits for the source: it
+// stops where the bytes that have come end. Bytes past the cut stay unread,
+// so that an endless token cannot keep the program busy.
 template <class Take>
 void keep_token(int_reader& r, Take take) {
-  for (int c = peek(r); c >= 0 && take(static_cast<char>(c)); c = peek(r)) {
+  for (int c = peek_ready(r); c >= 0 && take(static_cast<char>(c)); c = peek_ready(r)) {
     if (r.bad_token.size() == token_shown) {
       r.bad_token += "...";
       return;
@@ -50,10 +67,26 @@ read_status reject_token(int_reader& r, std::string prefix) {
   return read_status::not_integer;
 }
 
-// Keeps the digits of a token known to be out of range: its sign, the value
-// of its significant digits so far, and the digits that follow.
-read_status reject_range(int_reader& r, std::string sign, std::uint64_t so_far) {
-  r.bad_token = std::move(sign) + std::to_string(so_far);
+// Keeps the digits of a token known to be out of range, as they were typed:
+// its sign, the `digits` digits consumed so far (leading zeros, then those
+// of `so_far`), and the digits that follow.
+read_status reject_range(int_reader& r, const std::string& sign, std::uint64_t digits,
+                         std::uint64_t so_far) {
+  const std::string significant = std::to_string(so_far);
+  const std::uint64_t zeros = digits - significant.size();
+  r.bad_token = sign;
+  if (sign.size() + zeros >= token_shown) {  // the cut falls among the zeros
+    r.bad_token.append(token_shown - sign.size(), '0');
+    r.bad_token += "...";
+    return read_status::out_of_range;
+  }
+  r.bad_token.append(static_cast<std::size_t>(zeros), '0');
+  r.bad_token += significant;
+  if (r.bad_token.size() > token_shown) {
+    r.bad_token.resize(token_shown);
+    r.bad_token += "...";
+    return read_status::out_of_range;
+  }
   keep_token(r, is_digit);
   return read_status::out_of_range;
 }
@@ -76,6 +109,13 @@ void open_bytes_reader(int_reader& r, std::string_view bytes, std::size_t chunk)
   open_fd_reader(r, -1, nullptr);
   r.bytes = bytes;
   r.chunk = std::clamp<std::size_t>(chunk, 1, reader_capacity);
+}
+
+void give_back_unread(int_reader& r) {
+  if (r.fd < 0 || r.pos == r.end) return;
+  // Fails harmlessly (ESPIPE) on a pipe or terminal.
+  ::lseek(r.fd, -static_cast<off_t>(r.end - r.pos), SEEK_CUR);
+  r.pos = r.end;
 }
 
 bool refill(int_reader& r) {
@@ -135,10 +175,12 @@ read_status read_slow(int_reader& r, std::int32_t& value) {
   const bool negative = sign == "-";
   const std::uint64_t limit = negative ? 2147483648U : 2147483647U;
   std::uint64_t v = 0;
+  std::uint64_t digits = 0;  // leading zeros included
   while (c >= 0 && is_digit(static_cast<char>(c))) {
     v = v * 10 + static_cast<std::uint64_t>(c - '0');
+    ++digits;
     ++r.pos;
-    if (v > limit) return reject_range(r, std::move(sign), v);
+    if (v > limit) return reject_range(r, sign, digits, v);
     c = peek(r);
   }
   // A token cut short by a failed read is not trusted.

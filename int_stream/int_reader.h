@@ -57,6 +57,13 @@ void open_fd_reader(int_reader& r, int fd, int_writer* pending);
 // must outlive the reader's use.
 void open_bytes_reader(int_reader& r, std::string_view bytes, std::size_t chunk = reader_capacity);
 
+// Leaves the file offset of a seekable source descriptor just after the
+// last byte consumed, so that whatever reads the descriptor next (another
+// program, or this one run again) starts there: the byte that ended the last
+// value is left unread. A pipe or terminal cannot take back what was read
+// ahead and is left as it is. Call it once, when the reading is done.
+void give_back_unread(int_reader& r);
+
 // Refills the empty block. Returns false at the end of the source or on an
 // error (then error_number is set, or the pending writer holds its error).
 bool refill(int_reader& r);

@@ -1,4 +1,5 @@
 #include "int_stream/int_reader.h"
+#include "test_support/input_rules.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -61,6 +62,13 @@ TEST(IntReader, ReadsLikeFormattedExtractionAcrossEveryBlockBoundary) {
       {"2147483648", {"!range 2147483648"}},
       {"-2147483649", {"!range -2147483649"}},
       {"+4294967296", {"!range +4294967296"}},
+      // Shown as typed: leading zeros and a plus sign stay.
+      {"0002147483648", {"!range 0002147483648"}},
+      {"+0002147483648", {"!range +0002147483648"}},
+      {std::string("-").append(40, '0').append("2147483649"),
+       {std::string("!range -").append(31, '0').append("...")}},
+      {std::string(25, '0').append("99999999999"),
+       {std::string("!range ").append(25, '0').append("9999999...")}},
       {nines, {std::string("!range ").append(32, '9').append("...")}},
       // The first byte that is not a digit stays for the next read.
       {"12abc 5", {"12", "!bad abc"}},
@@ -85,38 +93,24 @@ TEST(IntReader, ReadsLikeFormattedExtractionAcrossEveryBlockBoundary) {
   }
 }
 
-// What reading `input` to its first failure must give, from the rules
-// themselves: whitespace, an optional sign, digits, a value in range.
+// What reading `input` to its first failure must give, in read_all's form,
+// by the rules themselves.
 std::vector<std::string> model(std::string_view input) {
-  auto space = [&](std::size_t k) {
-    return k < input.size() &&
-           std::string_view(" \t\n\v\f\r").find(input[k]) != std::string_view::npos;
-  };
-  auto digit = [&](std::size_t k) {
-    return k < input.size() && input[k] >= '0' && input[k] <= '9';
-  };
+  test_support::input_model rules{input};
   std::vector<std::string> seen;
-  std::size_t i = 0;
   for (;;) {
-    while (space(i)) ++i;
-    if (i == input.size()) {
-      seen.push_back("!end");
-      return seen;
+    std::int32_t v = 0;
+    std::string shown;
+    const read_status s = rules.next(v, shown);
+    if (s == read_status::ok) {
+      seen.push_back(std::to_string(v));
+      continue;
     }
-    bool negative = false;
-    if (input[i] == '+' || input[i] == '-') negative = input[i++] == '-';
-    if (!digit(i)) {
-      seen.push_back("!bad");
-      return seen;
-    }
-    long long v = 0;
-    while (digit(i)) v = std::min(v * 10 + (input[i++] - '0'), 1LL << 40);
-    if (negative) v = -v;
-    if (v < -2147483648LL || v > 2147483647LL) {
-      seen.push_back("!range");
-      return seen;
-    }
-    seen.push_back(std::to_string(v));
+    const char* names[] = {"ok", "end", "bad", "range", "read", "write"};
+    std::string last = std::string("!").append(names[static_cast<int>(s)]);
+    if (!shown.empty()) last.append(" ").append(shown);
+    seen.push_back(last);
+    return seen;
   }
 }
 
@@ -128,17 +122,13 @@ TEST(IntReader, AgreesWithTheRulesOnRandomText) {
     const std::size_t size = random() % 300;
     for (std::size_t k = 0; k < size; ++k) input += alphabet[random() % alphabet.size()];
     const std::size_t chunk = random() % 4 == 0 ? reader_capacity : 1 + random() % 90;
-    std::vector<std::string> got =
-        read_all(input, chunk, random() % 2 == 0 ? 0 : 1 + random() % 70);
-    // The model does not keep tokens; compare verdicts only.
-    std::string& last = got.back();
-    last = last.substr(0, last.find(' '));
-    ASSERT_EQ(got, model(input)) << '"' << input << '"';
+    ASSERT_EQ(read_all(input, chunk, random() % 2 == 0 ? 0 : 1 + random() % 70), model(input))
+        << '"' << input << '"';
   }
 }
 
 TEST(IntReader, ReadsAcrossFullBlocks) {
-  // Tokens that straddle the 64 KiB block boundary, read from a descriptor.
+  // Tokens that straddle the boundaries between full blocks.
   std::string input;
   std::vector<std::string> expected;
   for (std::int32_t i = 0; input.size() < 3 * reader_capacity; ++i) {

@@ -4,51 +4,62 @@
 #include <cerrno>
 #include <cstring>
 
+#include "int_stream/write_all.h"
+
 namespace int_stream {
 
 void open_fd_writer(int_writer& w, int fd) {
   w.fd = fd;
   w.text = nullptr;
   w.used = 0;
+  w.wrote = false;
   w.error_number = 0;
 }
 
 void open_string_writer(int_writer& w, std::string* text) {
-  w.fd = -1;
+  open_fd_writer(w, -1);
   w.text = text;
-  w.used = 0;
-  w.error_number = 0;
 }
 
 bool flush(int_writer& w) {
-  const char* p = w.block;
-  std::size_t left = w.used;
+  const std::size_t left = w.used;
   w.used = 0;
   if (w.error_number != 0) return false;
+  if (left == 0) return true;
   if (w.fd < 0) {
-    w.text->append(p, left);
+    w.text->append(w.block, left);
     return true;
   }
-  while (left > 0) {
-    ssize_t n = ::write(w.fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      w.error_number = errno;
-      return false;
-    }
-    if (n == 0) {  // write(2) never does this for a non-empty write; be safe
-      w.error_number = EIO;
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
+  w.wrote = true;
+  w.error_number = write_all(w.fd, w.block, left);
+  return w.error_number == 0;
 }
 
+namespace {
+
+// Closes the descriptor of `w` after its last write. A descriptor that was
+// never open is no error if nothing was ever written to it, as for a
+// program run with its output closed that has nothing to say.
+void close_output(int_writer& w) {
+  if (w.fd < 0) return;
+  const int fd = w.fd;
+  w.fd = -1;
+  if (::close(fd) == 0 || errno == EINTR) return;  // after EINTR it is closed
+  if (errno == EBADF && !w.wrote) return;
+  if (w.error_number == 0) w.error_number = errno;
+}
+
+}  // namespace
+
 std::string finish_output(int_writer& w, std::string failure) {
-  if (!flush(w) && failure.empty()) return "write error: " + write_error_text(w);
-  return failure;
+  flush(w);
+  close_output(w);
+  if (w.error_number == 0) return failure;
+  std::string write_failure = "write error: " + write_error_text(w);
+  // A read may have stopped for this very error; it is said once.
+  if (failure == write_failure) return failure;
+  if (!failure.empty()) failure += '\n';
+  return failure + write_failure;
 }
 
 std::string write_error_text(const int_writer& w) { return std::strerror(w.error_number); }

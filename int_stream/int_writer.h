@@ -2,6 +2,7 @@
 #pragma once
 
 #include <bit>
+#include <cassert>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,7 @@ struct int_writer {
   int fd = -1;                  // destination, or -1 to append to `text`
   std::string* text = nullptr;  // destination when fd is -1
   std::size_t used = 0;         // bytes pending in `block`
+  bool wrote = false;           // whether any write(2) was made
   int error_number = 0;         // errno of the first failed write, or 0
   char block[writer_capacity];
 };
@@ -33,8 +35,9 @@ void open_string_writer(int_writer& w, std::string* text);
 // false when this or any earlier write failed.
 bool flush(int_writer& w);
 
-// Makes room for at least `bytes` more pending bytes (bytes <= capacity).
+// Makes room for at least `bytes` more pending bytes.
 inline void reserve(int_writer& w, std::size_t bytes) {
+  assert(bytes <= writer_capacity);
   if (writer_capacity - w.used < bytes) flush(w);
 }
 
@@ -101,9 +104,25 @@ inline void write_answer(int_writer& w, std::int32_t value) {
   w.used = static_cast<std::size_t>(put_answer(w.block + w.used, value) - w.block);
 }
 
-// Ends a run's output: flushes `w` and returns `failure`, the run's own
-// description of what went wrong, or, when that is empty and some write
-// failed, "write error: <reason>".
+// Room for a text that put_answer rendered ahead of time, with the slack
+// that lets write_rendered copy it in one fixed-size move.
+inline constexpr std::size_t rendered_room = 15;
+
+// Writes the first `length` bytes of `text`, which holds rendered_room
+// readable bytes (length <= rendered_room). All rendered_room bytes are
+// copied, a move of constant size, and only `length` of them are kept.
+inline void write_rendered(int_writer& w, const char* text, std::size_t length) {
+  assert(length <= rendered_room);
+  reserve(w, rendered_room);
+  std::memcpy(w.block + w.used, text, rendered_room);
+  w.used += length;
+}
+
+// Ends a run's output: writes out what is pending and, for a descriptor,
+// closes it, since some file systems report a failed write only at close.
+// Returns `failure`, the run's own description of what went wrong (lines
+// apart by '\n'), followed, when a write failed and `failure` does not
+// already say so, by the line "write error: <reason>".
 std::string finish_output(int_writer& w, std::string failure);
 
 // Text of the first failed write, for example "No space left on device".

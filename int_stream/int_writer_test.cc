@@ -55,21 +55,32 @@ TEST(IntWriter, KeepsEveryByteAcrossManyBlocks) {
   EXPECT_EQ(text, expected);
 }
 
-TEST(IntWriter, AFailedWriteIsReported) {
+TEST(IntWriter, EveryFailedWriteIsReportedAfterTheRunsOwnFailure) {
   auto w = std::make_unique<int_writer>();
-  const int full = ::open("/dev/full", O_WRONLY);
-  ASSERT_GE(full, 0);
-  open_fd_writer(*w, full);
-  write_answer(*w, 1);
-  EXPECT_EQ(finish_output(*w, ""), "write error: No space left on device");
-  // A run's own failure is what it reports, even if its output failed too.
-  write_answer(*w, 1);
-  EXPECT_EQ(finish_output(*w, "query 2: bad"), "query 2: bad");
-  ::close(full);
+  const struct {
+    std::string failure;
+    std::string reported;
+  } cases[] = {
+      {"", "write error: No space left on device"},
+      {"query 2: bad", "query 2: bad\nwrite error: No space left on device"},
+      // A read that stopped for the write error already says it.
+      {"write error: No space left on device", "write error: No space left on device"},
+  };
+  for (const auto& c : cases) {
+    const int full = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    open_fd_writer(*w, full);
+    write_answer(*w, 1);
+    EXPECT_EQ(finish_output(*w, c.failure), c.reported);
+    EXPECT_EQ(::close(full), -1);  // finish_output closed it
+  }
 
   open_fd_writer(*w, 1000);  // not an open descriptor
   write_answer(*w, 1);
   EXPECT_EQ(finish_output(*w, ""), "write error: Bad file descriptor");
+  // With nothing to write, a missing descriptor is no error.
+  open_fd_writer(*w, 1000);
+  EXPECT_EQ(finish_output(*w, ""), "");
 }
 
 }  // namespace

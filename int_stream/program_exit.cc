@@ -1,28 +1,29 @@
 #include "int_stream/program_exit.h"
 
-#include <unistd.h>
-#include <cerrno>
+#include <string_view>
+
+#include "int_stream/write_all.h"
 
 namespace int_stream {
 
 namespace {
 
-void write_stderr(const std::string& line) {
-  // Best effort: if standard error itself fails there is nowhere to say so.
-  std::size_t done = 0;
-  while (done < line.size()) {
-    ssize_t n = ::write(2, line.data() + done, line.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
-}
+// Best effort: if standard error itself fails there is nowhere to say so.
+void write_stderr(const std::string& text) { write_all(2, text.data(), text.size()); }
 
 }  // namespace
 
 int exit_status(const char* program, const std::string& failure) {
   if (failure.empty()) return 0;
-  write_stderr(std::string(program) + ": " + failure + "\n");
+  std::string text;
+  std::string_view rest = failure;
+  for (;;) {
+    const std::size_t end = rest.find('\n');
+    text.append(program).append(": ").append(rest.substr(0, end)).append("\n");
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  write_stderr(text);
   return 1;
 }
 

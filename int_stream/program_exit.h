@@ -9,8 +9,8 @@
 namespace int_stream {
 
 // Returns the exit status for a run that ended with `failure` (empty when it
-// succeeded): 0 on success; otherwise writes "<program>: <failure>" as one
-// line to standard error and returns 1.
+// succeeded): 0 on success; otherwise writes each of its lines to standard
+// error as "<program>: <line>" and returns 1.
 int exit_status(const char* program, const std::string& failure);
 
 // Returns true when the program was started with no arguments. Otherwise
@@ -19,8 +19,9 @@ int exit_status(const char* program, const std::string& failure);
 bool no_arguments(const char* program, int argc);
 
 // The whole of a program's main: with no arguments, runs `program` from
-// standard input to standard output and returns the exit status for its
-// outcome; with any, writes the usage line and returns 2.
+// standard input to standard output, leaves a seekable input's unread rest
+// to whoever reads it next, and returns the exit status for its outcome;
+// with any, writes the usage line and returns 2.
 template <class Program>
 int run_main(const char* name, int argc, Program program) {
   if (!no_arguments(name, argc)) return 2;
@@ -28,7 +29,9 @@ int run_main(const char* name, int argc, Program program) {
   static int_reader in;
   open_fd_writer(out, 1);
   open_fd_reader(in, 0, &out);
-  return exit_status(name, program(in, out));
+  const std::string failure = program(in, out);
+  give_back_unread(in);
+  return exit_status(name, failure);
 }
 
 }  // namespace int_stream

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <set>
 #include <sstream>
 #include <vector>
 
 #include "subtree_sums/subtree_sums.h"
 #include "subtree_sums/subtree_sums_ondemand.h"
+#include "test_support/agreement_rule.h"
 #include "test_support/in_process.h"
 
 namespace subtree_sums {
@@ -26,19 +26,6 @@ std::vector<std::string> answers(const std::string& out) {
   std::vector<std::string> list;
   for (std::string w; words >> w;) list.push_back(w);
   return list;
-}
-
-// Every node reachable from `from` through child lists, `from` included.
-std::set<std::int32_t> closure(const forest& f, std::int32_t from) {
-  std::set<std::int32_t> seen{from};
-  std::vector<std::int32_t> todo{from};
-  while (!todo.empty()) {
-    const std::int32_t v = todo.back();
-    todo.pop_back();
-    for (auto [c, p] : f.pairs)
-      if (p == v && seen.insert(c).second) todo.push_back(c);
-  }
-  return seen;
 }
 
 TEST(Agreement, BothProgramsGiveTheSameSumsWhereTheyAreDefinedToAgree) {
@@ -80,12 +67,15 @@ TEST(Agreement, BothProgramsGiveTheSameSumsWhereTheyAreDefinedToAgree) {
     const std::vector<std::string> b = answers(ondemand.out);
     ASSERT_EQ(a.size(), f.queries.size());
     ASSERT_EQ(b.size(), f.queries.size());
-    const std::set<std::int32_t> below_one = closure(f, 1);
+    std::vector<std::vector<std::int32_t>> lists(node_capacity);
+    for (auto [c, p] : f.pairs) lists[static_cast<std::size_t>(p)].push_back(c);
+    auto children = [&](std::int32_t v) -> const std::vector<std::int32_t>& {
+      return lists[static_cast<std::size_t>(v)];
+    };
+    const std::vector<char> below_one = test_support::below_node_one(node_capacity, children);
     for (std::size_t i = 0; i < f.queries.size(); ++i) {
       const std::int32_t x = f.queries[i];
-      if (!below_one.contains(x)) continue;
-      const std::set<std::int32_t> subtree = closure(f, x);
-      if (*subtree.begin() < 1 || *subtree.rbegin() > f.n) continue;
+      if (!test_support::must_agree(below_one, f.n, x, node_capacity, children)) continue;
       EXPECT_EQ(a[i], b[i]) << "query " << x << " of\n" << input;
       ++compared;
     }

@@ -1,6 +1,7 @@
 #include "subtree_sums/node_table.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace subtree_sums {
 
@@ -12,6 +13,7 @@ std::string node_range_message(std::int32_t v) {
 
 // A counting sort.
 void group_children(node_table& t, std::int32_t pairs) {
+  assert(pairs >= 0 && pairs < node_capacity);
   for (std::int32_t i = 0; i < pairs; ++i) ++t.first_child[t.scratch.pairs.parent[i]];
   // Running totals: first_child now holds the end of each node's list...
   for (std::int32_t v = 1; v <= node_capacity; ++v) t.first_child[v] += t.first_child[v - 1];
@@ -52,8 +54,9 @@ std::string read_tree(int_stream::int_reader& in, node_table& t) {
       [](std::int64_t, std::int32_t) { return std::string(); });  // every weight is taken
   if (!failure.empty()) return failure;
 
-  // Value 2i of the pairs is pair i's child, value 2i + 1 its parent.
-  const std::int32_t pairs = std::max(n - 1, 0);
+  // Value 2i of the pairs is pair i's child, value 2i + 1 its parent. Any n
+  // below 2, as low as -2147483648, has no pairs.
+  const std::int32_t pairs = n >= 2 ? n - 1 : 0;
   auto pair_value = [](std::int64_t k) {
     return std::string(k % 2 == 0 ? "child" : "parent") + " of pair " + std::to_string(k / 2 + 1);
   };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "int_stream/int_reader.h"
+#include "int_stream/int_writer.h"
 
 namespace subtree_sums {
 
@@ -35,7 +36,7 @@ struct pair_lists {
 // The answer to a query for one node, its decimal sum and a space, as the
 // output gets it; length 0 until the first query for the node renders it.
 struct answer_text {
-  char bytes[15];
+  char bytes[int_stream::rendered_room];
   std::uint8_t length;
 };
 

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "int_stream/int_reader.h"
@@ -71,9 +70,7 @@ std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& o
     }
     for (int i = 0; i < answered; ++i) {
       const answer_text& text = t.answers[xs[i]];
-      int_stream::reserve(out, sizeof text.bytes);
-      std::memcpy(out.block + out.used, text.bytes, sizeof text.bytes);
-      out.used += text.length;
+      int_stream::write_rendered(out, text.bytes, text.length);
     }
     if (!failure.empty()) return "query " + std::to_string(next + answered) + ": " + failure;
     next += taken;

@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "int_stream/write_all.h"
+
 namespace test_support {
 
 namespace {
@@ -25,10 +27,12 @@ void make_pipe(int fds[2]) {
   if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 }
 
-// Reads `fd` to its end into `text`.
-void drain(int fd, std::string& text) {
+// Reads `fd` to its end into `text`; when `slowly`, a few KiB at a time
+// with a pause before each read, as a slow consumer would.
+void drain(int fd, std::string& text, bool slowly = false) {
   char buf[4096];
   for (;;) {
+    if (slowly) std::this_thread::sleep_for(std::chrono::microseconds(200));
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
@@ -43,7 +47,8 @@ void drain(int fd, std::string& text) {
 
 }  // namespace
 
-program_result run_program(const std::string& path, const std::string& input, stdout_kind out) {
+program_result run_program(const std::string& path, const std::string& input,
+                           const run_options& options) {
   std::signal(SIGPIPE, SIG_IGN);  // the child may stop reading early
   int in_pipe[2];
   int out_pipe[2];
@@ -51,18 +56,25 @@ program_result run_program(const std::string& path, const std::string& input, st
   make_pipe(in_pipe);
   make_pipe(out_pipe);
   make_pipe(err_pipe);
+  if (options.out == stdout_kind::broken_pipe) {
+    ::close(out_pipe[0]);
+    out_pipe[0] = -1;
+  }
+  if (options.out == stdout_kind::slow_nonblock)
+    ::fcntl(out_pipe[1], F_SETFL, ::fcntl(out_pipe[1], F_GETFL) | O_NONBLOCK);
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    ::dup2(in_pipe[0], 0);
+    if (options.sigpipe_default) std::signal(SIGPIPE, SIG_DFL);
+    ::dup2(options.input_fd >= 0 ? options.input_fd : in_pipe[0], 0);
     ::dup2(err_pipe[1], 2);
-    if (out == stdout_kind::captured) {
-      ::dup2(out_pipe[1], 1);
-    } else if (out == stdout_kind::dev_full) {
+    if (options.out == stdout_kind::dev_full) {
       int full = ::open("/dev/full", O_WRONLY);
       ::dup2(full, 1);
-    } else {
+    } else if (options.out == stdout_kind::closed) {
       ::close(1);
+    } else {
+      ::dup2(out_pipe[1], 1);
     }
     exec_child(path);
   }
@@ -72,21 +84,17 @@ program_result run_program(const std::string& path, const std::string& input, st
   // Feed the input from a thread, so that a child that writes a lot before
   // it reads everything cannot deadlock against us.
   std::thread feeder([fd = in_pipe[1], &input] {
-    std::size_t done = 0;
-    while (done < input.size()) {
-      ssize_t n = ::write(fd, input.data() + done, input.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
+    int_stream::write_all(fd, input.data(), input.size());
     ::close(fd);
   });
   program_result result;
   std::thread err_reader([&] { drain(err_pipe[0], result.err); });
-  drain(out_pipe[0], result.out);
+  if (out_pipe[0] >= 0) {
+    drain(out_pipe[0], result.out, options.out == stdout_kind::slow_nonblock);
+    ::close(out_pipe[0]);
+  }
   err_reader.join();
   feeder.join();
-  ::close(out_pipe[0]);
   ::close(err_pipe[0]);
   int raw = 0;
   while (::waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
@@ -117,13 +125,7 @@ live_program start_program(const std::string& path) {
 }
 
 void send(const live_program& p, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(p.to_child, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
+  int_stream::write_all(p.to_child, text.data(), text.size());
 }
 
 std::string receive(const live_program& p, std::size_t bytes, int timeout_ms) {

@@ -14,12 +14,31 @@ struct program_result {
 };
 
 // How the child's standard output is set up.
-enum class stdout_kind { captured, dev_full, closed };
+enum class stdout_kind {
+  captured,        // a pipe read to its end
+  dev_full,        // /dev/full: every write fails
+  closed,          // no descriptor 1 at all
+  broken_pipe,     // a pipe whose reading end is closed before the child runs
+  slow_nonblock,   // a non-blocking pipe, read in small pieces with pauses
+};
+
+struct run_options {
+  stdout_kind out = stdout_kind::captured;
+  // The child's SIGPIPE at its default; otherwise ignored, as it is here.
+  bool sigpipe_default = false;
+  // When >= 0, the child's standard input is this descriptor (a file, say)
+  // rather than a pipe fed the input text; the descriptor stays open here.
+  int input_fd = -1;
+};
 
 // Runs `path` with no arguments and `input` on its standard input, which is
 // closed once the input is written; waits for it to end.
 program_result run_program(const std::string& path, const std::string& input,
-                           stdout_kind out = stdout_kind::captured);
+                           const run_options& options);
+inline program_result run_program(const std::string& path, const std::string& input,
+                                  stdout_kind out = stdout_kind::captured) {
+  return run_program(path, input, run_options{out});
+}
 
 // A child whose standard input and output are pipes held by the test.
 struct live_program {
