@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <string>
+
 #include "test_support/in_process.h"
 #include "test_support/program_cases.h"
 
@@ -55,6 +59,73 @@ TEST(ColumnPairs, RefusesInputThatLeavesTheGrid) {
           {"out of range", "4 -2147483649", "",
            "cols: \"-2147483649\" lies outside the 32-bit range -2147483648 to 2147483647"},
       });
+}
+
+constexpr std::int32_t int_min = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t int_max = std::numeric_limits<std::int32_t>::max();
+const std::int32_t edges[] = {int_min, int_min + 1, -1, 0, 1, 2, 104, 105, 106, int_max};
+
+void expect_run(const std::string& input, const std::string& out, const std::string& failure) {
+  for (std::size_t chunk : {std::size_t{1}, int_stream::reader_capacity}) {
+    SCOPED_TRACE("input \"" + input + "\", chunk " + std::to_string(chunk));
+    const test_support::outcome o = test_support::run_on(run_column_pairs, input, chunk);
+    EXPECT_EQ(o.out, out);
+    EXPECT_EQ(o.failure, failure);
+  }
+}
+
+TEST(ColumnPairs, EveryGridSizeFromTheLowestToTheHighest) {
+  // One pair at the top of column 0 (rows 1 and 2), one at the bottom of
+  // column 104 (rows 103 and 104): each counts once the scan reaches it.
+  for (std::int32_t rows : edges) {
+    for (std::int32_t cols : edges) {
+      const std::string input =
+          std::to_string(rows) + " " + std::to_string(cols) + " 2 2  1 0  103 104  2 0  104 104";
+      std::string failure;
+      if (rows > 105) failure = "rows " + std::to_string(rows) + " exceeds the grid side of 105";
+      else if (cols > 105) failure = "cols " + std::to_string(cols) + " exceeds the grid side of 105";
+      const int pairs = (rows >= 3 && cols >= 1 ? 1 : 0) + (rows >= 105 && cols >= 105 ? 1 : 0);
+      expect_run(input, failure.empty() ? std::to_string(pairs) : "", failure);
+    }
+  }
+}
+
+TEST(ColumnPairs, EveryListLengthFromTheLowestToTheHighest) {
+  // Four marks down column 0 are there to be read: the first list takes the
+  // first `first` of them as 1s, the second list the next `second` as 2s.
+  const std::int32_t lengths[] = {int_min, int_min + 1, -1, 0, 1, 2, 3, 4, 5, int_max};
+  for (std::int32_t first_marks : lengths) {
+    for (std::int32_t second_marks : lengths) {
+      const std::string input = "105 105 " + std::to_string(first_marks) + " " +
+                                std::to_string(second_marks) + "  1 0  2 0  3 0  4 0";
+      const std::int64_t first = first_marks > 0 ? first_marks : 0;
+      const std::int64_t second = second_marks > 0 ? second_marks : 0;
+      const std::string end = ", row: expected an integer, found the end of the input";
+      if (first > 4) {
+        expect_run(input, "", "first list, pair 5" + end);
+      } else if (first + second > 4) {
+        expect_run(input, "", "second list, pair " + std::to_string(4 - first + 1) + end);
+      } else {
+        expect_run(input, std::to_string(std::min(first, second)), "");
+      }
+    }
+  }
+}
+
+TEST(ColumnPairs, EveryFlatPositionAtTheEdgesOfTheGrid) {
+  for (std::int32_t row : edges) {
+    for (std::int32_t column : edges) {
+      const std::int64_t at = std::int64_t{row} * 105 + column;
+      const std::string pair = std::to_string(row) + " " + std::to_string(column);
+      // The mark is a 1 at the top of column 0 of the scan, or anywhere.
+      const std::string input = "105 105 1 1 " + pair + "  2 0";
+      const bool inside = at >= 0 && at <= 11024;
+      const std::string out = at == 105 ? "1" : "0";
+      expect_run(input, inside ? out : "",
+                 inside ? "" : "first list, pair 1: row " + std::to_string(row) + ", column " +
+                                   std::to_string(column) + " lies outside the 105 x 105 grid");
+    }
+  }
 }
 
 }  // namespace

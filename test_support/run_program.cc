@@ -107,20 +107,25 @@ live_program start_program(const std::string& path) {
   std::signal(SIGPIPE, SIG_IGN);
   int in_pipe[2];
   int out_pipe[2];
+  int err_pipe[2];
   make_pipe(in_pipe);
   make_pipe(out_pipe);
+  make_pipe(err_pipe);
   live_program p;
   p.pid = ::fork();
   if (p.pid < 0) throw std::runtime_error("fork failed");
   if (p.pid == 0) {
     ::dup2(in_pipe[0], 0);
     ::dup2(out_pipe[1], 1);
+    ::dup2(err_pipe[1], 2);
     exec_child(path);
   }
   ::close(in_pipe[0]);
   ::close(out_pipe[1]);
+  ::close(err_pipe[1]);
   p.to_child = in_pipe[1];
   p.from_child = out_pipe[0];
+  p.errors = err_pipe[0];
   return p;
 }
 
@@ -145,23 +150,28 @@ std::string receive(const live_program& p, std::size_t bytes, int timeout_ms) {
   return got;
 }
 
-int wait_exit(live_program& p, int timeout_ms) {
+int wait_exit(live_program& p, int timeout_ms, std::string* err) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   int raw = 0;
-  while (std::chrono::steady_clock::now() < deadline) {
-    pid_t done = ::waitpid(p.pid, &raw, WNOHANG);
-    if (done == p.pid) {
-      ::close(p.to_child);
-      ::close(p.from_child);
-      return decode(raw);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  int status = -1;
+  bool ended = false;
+  while (!ended && std::chrono::steady_clock::now() < deadline) {
+    ended = ::waitpid(p.pid, &raw, WNOHANG) == p.pid;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  ::kill(p.pid, SIGKILL);
-  ::waitpid(p.pid, &raw, 0);
+  if (ended) {
+    status = decode(raw);
+  } else {
+    ::kill(p.pid, SIGKILL);
+    ::waitpid(p.pid, &raw, 0);
+  }
+  std::string text;
+  drain(p.errors, text);  // the child has gone: this cannot block
+  if (err != nullptr) *err = text;
   ::close(p.to_child);
   ::close(p.from_child);
-  return -1;
+  ::close(p.errors);
+  return status;
 }
 
 }  // namespace test_support

@@ -45,6 +45,7 @@ struct live_program {
   pid_t pid = -1;
   int to_child = -1;    // its standard input
   int from_child = -1;  // its standard output
+  int errors = -1;      // its standard error
 };
 
 live_program start_program(const std::string& path);
@@ -57,7 +58,8 @@ void send(const live_program& p, const std::string& text);
 std::string receive(const live_program& p, std::size_t bytes, int timeout_ms);
 
 // Waits up to `timeout_ms` for the child to exit; returns its status as in
-// program_result, or -1 if it is still running (it is then killed).
-int wait_exit(live_program& p, int timeout_ms);
+// program_result, or -1 if it is still running (it is then killed). What it
+// wrote to standard error, if `err` is not null, goes to *err.
+int wait_exit(live_program& p, int timeout_ms, std::string* err = nullptr);
 
 }  // namespace test_support

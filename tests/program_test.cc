@@ -1,8 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "test_support/run_program.h"
 
@@ -34,6 +40,162 @@ TEST(Programs, AnswerTheBundledExamples) {
   }
 }
 
+// A file holding `text`, opened for reading, removed when done with.
+class input_file {
+ public:
+  explicit input_file(const std::string& text) {
+    char name[] = "/tmp/program_test_XXXXXX";
+    fd_ = ::mkstemp(name);
+    EXPECT_GE(fd_, 0);
+    ::unlink(name);
+    EXPECT_EQ(::write(fd_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::lseek(fd_, 0, SEEK_SET);
+  }
+  ~input_file() { ::close(fd_); }
+  input_file(const input_file&) = delete;
+  input_file& operator=(const input_file&) = delete;
+
+  int fd() const { return fd_; }
+
+  // What a program started after the last one, `cat` say, would read.
+  std::string rest() const {
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fd_, buf, sizeof buf)) > 0;)
+      text.append(buf, static_cast<std::size_t>(n));
+    return text;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+program_result run_on_file(const char* path, const input_file& file) {
+  test_support::run_options options;
+  options.input_fd = file.fd();
+  return run_program(path, "", options);
+}
+
+TEST(Programs, LeaveTheRestOfAFileForTheNextReader) {
+  // As `{ program; cat; } < file`: the byte that ended the last value is
+  // the first that cat gets, after success and after refused input alike.
+  struct rest_case {
+    const char* path;
+    std::string input;
+    int status;
+    std::string out;
+    std::string rest;
+  };
+  const std::string big(300000, ' ');  // past the first block read
+  const rest_case cases[] = {
+      {SUBTREE_SUMS, "1 5 2 1 1\nthe rest\n", 0, "5 5 ", "\nthe rest\n"},
+      {SUBTREE_SUMS_ONDEMAND, "2 1 2 2 1 1 2 tail", 0, "2 ", " tail"},
+      {COLUMN_PAIRS, "4 2 1 1 1 0 2 0\r\nnext", 0, "1", "\r\nnext"},
+      {SUBTREE_SUMS, "1 5" + big + "1 1" + big + "end", 0, "5 ", big + "end"},
+      {COLUMN_PAIRS, "2 2 0 0", 0, "0", ""},
+      // Refused: the bad token is consumed, what follows it is not.
+      {SUBTREE_SUMS, "1 5 2 1 x1 tail", 1, "5 ", " tail"},
+      {COLUMN_PAIRS, "200 2 0 0 tail", 1, "", " tail"},
+  };
+  for (const rest_case& c : cases) {
+    SCOPED_TRACE(c.path + std::string(" on \"") + c.input.substr(0, 40) + "\"");
+    input_file file(c.input);
+    const program_result r = run_on_file(c.path, file);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(file.rest(), c.rest);
+  }
+}
+
+TEST(Programs, ReadInputsBackToBackFromOneFile) {
+  for (const char* path : {COLUMN_PAIRS, SUBTREE_SUMS}) {
+    SCOPED_TRACE(path);
+    const bool columns = path == std::string(COLUMN_PAIRS);
+    input_file file(columns ? "4 2 1 1 1 0 2 0\n3 1 0 0\n4 1 2 1 1 0 2 0 3 0\n"
+                            : "1 5 1 1\n2 1 2 2 1 1 2\n0 1 7\n");
+    const std::vector<std::string> expected =
+        columns ? std::vector<std::string>{"1", "0", "1"}
+                : std::vector<std::string>{"5 ", "2 ", "0 "};
+    for (const std::string& out : expected) {
+      const program_result r = run_on_file(path, file);
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.out, out);
+    }
+    EXPECT_EQ(file.rest(), "\n");
+  }
+}
+
+TEST(Programs, WaitForASlowNonBlockingReaderOfTheirOutput) {
+  // 1.6 MB of answers, more than any pipe holds, into a pipe that a parent
+  // left non-blocking and reads slowly.
+  std::string input = "1 1234567 200000";
+  std::string expected;
+  for (int i = 0; i < 200000; ++i) {
+    input += " 1";
+    expected += "1234567 ";
+  }
+  for (const char* path : {SUBTREE_SUMS, SUBTREE_SUMS_ONDEMAND}) {
+    SCOPED_TRACE(path);
+    const program_result r = run_program(path, input, stdout_kind::slow_nonblock);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    // Not EXPECT_EQ: a mismatch would print megabytes.
+    EXPECT_TRUE(r.out == expected) << r.out.size() << " bytes of " << expected.size();
+  }
+}
+
+TEST(Programs, SayABadTokenAtOnceWithoutWaitingForTheRestOfIt) {
+  struct live_case {
+    const char* path;
+    const char* input;
+    std::string out;
+    std::string err;
+  };
+  const live_case cases[] = {
+      {SUBTREE_SUMS, "2\n4 9\n2 1\n3\n1 x", "13 ",
+       "subtree-sums: query 2: expected an integer, found \"x\"\n"},
+      {SUBTREE_SUMS_ONDEMAND, "1 5 2 1 -", "5 ",
+       ""},  // a lone sign needs the next byte: the program waits for it
+      {COLUMN_PAIRS, "3 3 1 1 1 #", "",
+       "column-pairs: first list, pair 1, column: expected an integer, found \"#\"\n"},
+      {COLUMN_PAIRS, "3 3 1 1 1 99999999999", "",
+       "column-pairs: first list, pair 1, column: \"99999999999\" lies outside the 32-bit range "
+       "-2147483648 to 2147483647\n"},
+  };
+  for (const live_case& c : cases) {
+    SCOPED_TRACE(c.input);
+    test_support::live_program p = test_support::start_program(c.path);
+    test_support::send(p, c.input);  // and the input stays open
+    std::string err;
+    if (c.err.empty()) {
+      EXPECT_EQ(test_support::receive(p, c.out.size(), 10000), c.out);
+      EXPECT_EQ(test_support::wait_exit(p, 300, &err), -1);  // still waiting
+      continue;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(test_support::wait_exit(p, 10000, &err), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(err, c.err);
+  }
+}
+
+TEST(Programs, EndQuietlyBySigpipeUnlessItIsIgnored) {
+  for (const char* path : {SUBTREE_SUMS, SUBTREE_SUMS_ONDEMAND, COLUMN_PAIRS}) {
+    SCOPED_TRACE(path);
+    const std::string input = path == std::string(COLUMN_PAIRS) ? "2 2 0 0" : "1 5 1 1";
+    test_support::run_options options;
+    options.out = stdout_kind::broken_pipe;
+    options.sigpipe_default = true;
+    program_result r = run_program(path, input, options);
+    EXPECT_EQ(r.status, 128 + SIGPIPE);
+    EXPECT_EQ(r.err, "");
+    options.sigpipe_default = false;
+    r = run_program(path, input, options);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(": write error: Broken pipe\n"), std::string::npos) << r.err;
+  }
+}
+
 struct failure_case {
   const char* path;
   std::string input;
@@ -58,6 +220,12 @@ TEST(Programs, FailWithOneLineAndStatusOneKeepingEarlierAnswers) {
        "subtree-sums-ondemand: write error: Bad file descriptor\n"},
       {COLUMN_PAIRS, "2 2 0 0", stdout_kind::dev_full, "",
        "column-pairs: write error: No space left on device\n"},
+      // Both failures are said, the input's first.
+      {SUBTREE_SUMS, "1 5 3 1 1 x", stdout_kind::dev_full, "",
+       "subtree-sums: query 3: expected an integer, found \"x\"\n"
+       "subtree-sums: write error: No space left on device\n"},
+      {COLUMN_PAIRS, "2 2 0 x", stdout_kind::closed, "",
+       "column-pairs: second_marks: expected an integer, found \"x\"\n"},
   };
   for (const failure_case& c : cases) {
     SCOPED_TRACE(c.expected_err);
