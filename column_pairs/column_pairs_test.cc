@@ -82,8 +82,10 @@ TEST(ColumnPairs, EveryGridSizeFromTheLowestToTheHighest) {
       const std::string input =
           std::to_string(rows) + " " + std::to_string(cols) + " 2 2  1 0  103 104  2 0  104 104";
       std::string failure;
-      if (rows > 105) failure = "rows " + std::to_string(rows) + " exceeds the grid side of 105";
-      else if (cols > 105) failure = "cols " + std::to_string(cols) + " exceeds the grid side of 105";
+      if (rows > 105)
+        failure = "rows " + std::to_string(rows) + " exceeds the grid side of 105";
+      else if (cols > 105)
+        failure = "cols " + std::to_string(cols) + " exceeds the grid side of 105";
       const int pairs = (rows >= 3 && cols >= 1 ? 1 : 0) + (rows >= 105 && cols >= 105 ? 1 : 0);
       expect_run(input, failure.empty() ? std::to_string(pairs) : "", failure);
     }
@@ -122,8 +124,9 @@ TEST(ColumnPairs, EveryFlatPositionAtTheEdgesOfTheGrid) {
       const bool inside = at >= 0 && at <= 11024;
       const std::string out = at == 105 ? "1" : "0";
       expect_run(input, inside ? out : "",
-                 inside ? "" : "first list, pair 1: row " + std::to_string(row) + ", column " +
-                                   std::to_string(column) + " lies outside the 105 x 105 grid");
+                 inside ? ""
+                        : "first list, pair 1: row " + std::to_string(row) + ", column " +
+                              std::to_string(column) + " lies outside the 105 x 105 grid");
     }
   }
 }

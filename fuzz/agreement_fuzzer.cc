@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "fuzz/program_input.h"
-#include "test_support/agreement_rule.h"
 #include "subtree_sums/node_table.h"
 #include "subtree_sums/subtree_sums.h"
 #include "subtree_sums/subtree_sums_ondemand.h"
+#include "test_support/agreement_rule.h"
 
 namespace {
 

@@ -32,7 +32,8 @@ std::string chain_of(std::int32_t n) {
   std::string text = std::to_string(n) + "\n";
   const std::int32_t real = n >= 1 && n <= max_node ? n : 0;
   for (std::int32_t v = 1; v <= real; ++v) text += "1 ";
-  for (std::int32_t v = 2; v <= real; ++v) text += std::to_string(v) + " " + std::to_string(v - 1) + "\n";
+  for (std::int32_t v = 2; v <= real; ++v)
+    text += std::to_string(v) + " " + std::to_string(v - 1) + "\n";
   return text + "2 1 2 never read";
 }
 

@@ -2,6 +2,7 @@
 // tests and fuzz targets that compare them.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -33,9 +34,8 @@ template <class Children>
 bool must_agree(const std::vector<char>& below_one, std::int32_t n, std::int32_t x,
                 std::int32_t slots, Children children) {
   if (below_one[static_cast<std::size_t>(x)] == 0) return false;
-  for (std::int32_t v : reach(x, slots, children))
-    if (v < 1 || v > n) return false;
-  return true;
+  return std::ranges::all_of(reach(x, slots, children),
+                             [n](std::int32_t v) { return v >= 1 && v <= n; });
 }
 
 // below_one for must_agree.

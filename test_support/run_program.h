@@ -15,11 +15,11 @@ struct program_result {
 
 // How the child's standard output is set up.
 enum class stdout_kind {
-  captured,        // a pipe read to its end
-  dev_full,        // /dev/full: every write fails
-  closed,          // no descriptor 1 at all
-  broken_pipe,     // a pipe whose reading end is closed before the child runs
-  slow_nonblock,   // a non-blocking pipe, read in small pieces with pauses
+  captured,       // a pipe read to its end
+  dev_full,       // /dev/full: every write fails
+  closed,         // no descriptor 1 at all
+  broken_pipe,    // a pipe whose reading end is closed before the child runs
+  slow_nonblock,  // a non-blocking pipe, read in small pieces with pauses
 };
 
 struct run_options {

@@ -113,9 +113,8 @@ TEST(Programs, ReadInputsBackToBackFromOneFile) {
     const bool columns = path == std::string(COLUMN_PAIRS);
     input_file file(columns ? "4 2 1 1 1 0 2 0\n3 1 0 0\n4 1 2 1 1 0 2 0 3 0\n"
                             : "1 5 1 1\n2 1 2 2 1 1 2\n0 1 7\n");
-    const std::vector<std::string> expected =
-        columns ? std::vector<std::string>{"1", "0", "1"}
-                : std::vector<std::string>{"5 ", "2 ", "0 "};
+    const std::vector<std::string> expected = columns ? std::vector<std::string>{"1", "0", "1"}
+                                                      : std::vector<std::string>{"5 ", "2 ", "0 "};
     for (const std::string& out : expected) {
       const program_result r = run_on_file(path, file);
       EXPECT_EQ(r.status, 0) << r.err;
