@@ -66,12 +66,7 @@ constexpr std::int32_t int_max = std::numeric_limits<std::int32_t>::max();
 const std::int32_t edges[] = {int_min, int_min + 1, -1, 0, 1, 2, 104, 105, 106, int_max};
 
 void expect_run(const std::string& input, const std::string& out, const std::string& failure) {
-  for (std::size_t chunk : {std::size_t{1}, int_stream::reader_capacity}) {
-    SCOPED_TRACE("input \"" + input + "\", chunk " + std::to_string(chunk));
-    const test_support::outcome o = test_support::run_on(run_column_pairs, input, chunk);
-    EXPECT_EQ(o.out, out);
-    EXPECT_EQ(o.failure, failure);
-  }
+  test_support::expect_case(run_column_pairs, {input.c_str(), input, out, failure});
 }
 
 TEST(ColumnPairs, EveryGridSizeFromTheLowestToTheHighest) {

@@ -10,6 +10,7 @@
 #include "subtree_sums/subtree_sums.h"
 #include "subtree_sums/subtree_sums_ondemand.h"
 #include "test_support/in_process.h"
+#include "test_support/program_cases.h"
 
 namespace subtree_sums {
 namespace {
@@ -52,14 +53,8 @@ TEST(CountLimits, EveryNodeCountFromTheLowestToTheHighest) {
       } else {
         out = std::to_string(n) + " " + std::to_string(n - 1) + " ";
       }
-      const std::string input = chain_of(n);
-      for (std::size_t chunk : {std::size_t{1}, int_stream::reader_capacity}) {
-        SCOPED_TRACE(std::string(p.name) + ", n = " + std::to_string(n) + ", chunk " +
-                     std::to_string(chunk));
-        const test_support::outcome o = test_support::run_on(p.run, input, chunk);
-        EXPECT_EQ(o.out, out);
-        EXPECT_EQ(o.failure, failure);
-      }
+      const std::string what = std::string(p.name) + ", n = " + std::to_string(n);
+      test_support::expect_case(p.run, {what.c_str(), chain_of(n), out, failure});
     }
   }
 }
@@ -73,13 +68,8 @@ TEST(CountLimits, EveryQueryCountFromTheLowestToTheHighest) {
       for (std::int32_t k = 1; k <= q && k <= 3; ++k) out += "5 ";
       const std::string failure =
           q > 3 ? "query 4: expected an integer, found \"x\"" : std::string();
-      for (std::size_t chunk : {std::size_t{1}, int_stream::reader_capacity}) {
-        SCOPED_TRACE(std::string(p.name) + ", q = " + std::to_string(q) + ", chunk " +
-                     std::to_string(chunk));
-        const test_support::outcome o = test_support::run_on(p.run, input, chunk);
-        EXPECT_EQ(o.out, out);
-        EXPECT_EQ(o.failure, failure);
-      }
+      const std::string what = std::string(p.name) + ", q = " + std::to_string(q);
+      test_support::expect_case(p.run, {what.c_str(), input, out, failure});
     }
   }
 }
