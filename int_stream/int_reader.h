@@ -2,6 +2,7 @@
 #pragma once
 
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -72,6 +73,13 @@ bool refill(int_reader& r);
 // more digits, a token that reaches the end of the block, bad input.
 read_status read_slow(int_reader& r, std::int32_t& value);
 
+// Whether the unread bytes of `r` lie inside its block with the padding that
+// the eight-byte loads need: what the scanning functions take for granted.
+inline bool has_padding(const int_reader& r) {
+  return r.block <= r.pos && r.pos <= r.end && r.end <= r.block + reader_capacity &&
+         *r.end == '\0';
+}
+
 // Which bytes are whitespace: space, \t, \n, \v, \f and \r.
 struct space_bytes {
   bool is[256];
@@ -116,6 +124,7 @@ inline std::uint64_t non_digit_flags(std::uint64_t d) {
 // past whitespace only and returns false. Needs eight readable bytes at every
 // position up to `end`.
 inline bool scan_simple_int(const char*& p, const char* end, std::int32_t& value) {
+  assert(p <= end && *end == '\0');
   if constexpr (std::endian::native == std::endian::little) {
     std::uint64_t bytes = 0;
     std::memcpy(&bytes, p, 8);
@@ -156,6 +165,7 @@ inline bool scan_simple_int(const char*& p, const char* end, std::int32_t& value
 // offending text (at most a few dozen bytes) is kept in `bad_token`; after
 // any failure the reader should not be used again.
 inline read_status read_int(int_reader& r, std::int32_t& value) {
+  assert(has_padding(r));
   return scan_simple_int(r.pos, r.end, value) ? read_status::ok : read_slow(r, value);
 }
 
@@ -164,6 +174,7 @@ inline read_status read_int(int_reader& r, std::int32_t& value) {
 // token that needs read_int (which may have to read from the source), having
 // consumed only whitespace after the integers read. Never blocks.
 inline std::size_t read_buffered(int_reader& r, std::int32_t* values, std::size_t max) {
+  assert(has_padding(r));
   const char* p = r.pos;  // a local, so that the loop keeps it in a register
   std::size_t count = 0;
   if constexpr (std::endian::native == std::endian::little) {
