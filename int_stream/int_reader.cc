@@ -122,9 +122,14 @@ bool refill(int_reader& r) {
   r.pos = r.end = r.block;
   r.block[0] = '\0';
   if (r.at_end || r.error_number != 0) return false;
-  // The read may block until a person types the next line: everything
-  // answered so far must be out first.
-  if (r.pending != nullptr && !flush(*r.pending)) return false;
+  // A read that may block (until a person types the next line, say) must
+  // find everything answered so far already out. Where the input is there
+  // to be read, the answers wait, to leave in fewer and larger writes.
+  // A failed write stops the reading too: nothing more can be answered.
+  if (r.pending != nullptr) {
+    if (r.pending->used > 0 && !ready(r)) flush(*r.pending);
+    if (r.pending->error_number != 0) return false;
+  }
   std::size_t got = 0;
   if (r.fd < 0) {
     got = std::min(r.chunk, r.bytes.size());

@@ -38,7 +38,7 @@ struct int_reader {
   int fd = -1;             // source descriptor, or -1 for `bytes`
   std::string_view bytes;  // what is left of the byte source
   std::size_t chunk = reader_capacity;
-  int_writer* pending = nullptr;  // flushed before every read that may block
+  int_writer* pending = nullptr;  // flushed before any read that may block
   const char* pos = block;
   const char* end = block;
   bool at_end = false;    // the source has no more bytes
@@ -52,7 +52,7 @@ struct int_reader {
 };
 
 // Makes `r` read descriptor `fd`, flushing `*pending` (if not null) before
-// every read(2).
+// any read(2) that may block: one where poll(2) finds nothing waiting.
 void open_fd_reader(int_reader& r, int fd, int_writer* pending);
 // Makes `r` read `bytes`, `chunk` bytes (at least 1) per refill. The bytes
 // must outlive the reader's use.

@@ -3,12 +3,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 #include <memory>
 
 #include <algorithm>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace int_stream {
@@ -143,19 +145,60 @@ TEST(IntReader, ReadsAcrossFullBlocks) {
   EXPECT_EQ(read_all(input, 4093, 100), expected);
 }
 
-TEST(IntReader, FlushesPendingOutputBeforeEveryRead) {
+// A pipe pair, closed when done with.
+struct test_pipe {
+  int fds[2] = {-1, -1};
+  test_pipe() { EXPECT_EQ(::pipe(fds), 0); }
+  ~test_pipe() {
+    ::close(fds[0]);
+    ::close(fds[1]);
+  }
+  test_pipe(const test_pipe&) = delete;
+  test_pipe& operator=(const test_pipe&) = delete;
+  void put(std::string_view text) const {
+    EXPECT_EQ(::write(fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+  bool has_data() const {
+    pollfd p{fds[0], POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+  }
+};
+
+TEST(IntReader, FlushesPendingOutputOnlyBeforeAReadThatMayBlock) {
+  test_pipe input;
+  test_pipe output;
   auto r = std::make_unique<int_reader>();
   auto w = std::make_unique<int_writer>();
-  std::string written;
-  open_string_writer(*w, &written);
-  open_bytes_reader(*r, "1\n2\n", 2);
-  r->pending = w.get();
+  open_fd_writer(*w, output.fds[1]);
+  open_fd_reader(*r, input.fds[0], w.get());
   std::int32_t v = 0;
+  input.put("1 ");
   ASSERT_EQ(read_int(*r, v), read_status::ok);
   write_answer(*w, v);
-  EXPECT_EQ(written, "");  // the first token ended inside the block: no read
+  // The next value is already waiting: it is read without a flush.
+  input.put("2 ");
   ASSERT_EQ(read_int(*r, v), read_status::ok);
-  EXPECT_EQ(written, "1 ");  // out before the block holding "2" was read
+  EXPECT_EQ(v, 2);
+  EXPECT_FALSE(output.has_data());
+  write_answer(*w, v);
+  // Nothing waits now: the answers go out before the read blocks, and only
+  // once they have been seen does the next value come.
+  std::thread person([&] {
+    char seen[8] = {};
+    for (std::size_t got = 0; got < 4;) {
+      pollfd p{output.fds[0], POLLIN, 0};
+      if (::poll(&p, 1, 5000) <= 0) break;  // never came: fail, do not hang
+      const ssize_t n = ::read(output.fds[0], seen + got, 4 - got);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    if (std::string_view(seen) == "1 2 ") input.put("3 ");
+    ::close(input.fds[1]);  // ends the read if the answers were wrong
+    input.fds[1] = -1;
+  });
+  EXPECT_EQ(read_int(*r, v), read_status::ok);
+  EXPECT_EQ(v, 3);
+  person.join();
 }
 
 TEST(IntReader, ReportsReadAndWriteFailures) {
@@ -176,6 +219,8 @@ TEST(IntReader, ReportsReadAndWriteFailures) {
   open_bytes_reader(*r, "1 2", 1);
   r->pending = w.get();
   write_answer(*w, 7);
+  EXPECT_FALSE(flush(*w));
+  // Once output has failed, reading stops at the next refill.
   s = read_int(*r, v);
   EXPECT_EQ(s, read_status::write_error);
   EXPECT_EQ(read_failure_message(*r, s, "query 1"), "write error: No space left on device");

@@ -1,5 +1,7 @@
 #include "int_stream/int_writer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
@@ -8,18 +10,28 @@
 
 namespace int_stream {
 
-void open_fd_writer(int_writer& w, int fd) {
+namespace {
+
+void reset(int_writer& w, int fd, std::string* text) {
   w.fd = fd;
-  w.text = nullptr;
+  w.text = text;
   w.used = 0;
   w.wrote = false;
   w.error_number = 0;
 }
 
-void open_string_writer(int_writer& w, std::string* text) {
-  open_fd_writer(w, -1);
-  w.text = text;
+}  // namespace
+
+void open_fd_writer(int_writer& w, int fd) {
+  reset(w, fd, nullptr);
+#ifdef F_SETPIPE_SZ
+  struct stat about {};
+  if (::fstat(fd, &about) == 0 && S_ISFIFO(about.st_mode))
+    ::fcntl(fd, F_SETPIPE_SZ, static_cast<int>(writer_capacity));
+#endif
 }
+
+void open_string_writer(int_writer& w, std::string* text) { reset(w, -1, text); }
 
 bool flush(int_writer& w) {
   const std::size_t left = w.used;

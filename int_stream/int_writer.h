@@ -11,7 +11,9 @@
 
 namespace int_stream {
 
-inline constexpr std::size_t writer_capacity = 1 << 17;
+// A pipe's reader wakes once per write, so writes are large: up to 1 MiB,
+// the most a pipe is asked to hold.
+inline constexpr std::size_t writer_capacity = 1 << 20;
 
 // Output sink. Bytes collect in `block` and leave through write(2) when the
 // block fills and whenever flush() is called. The first failed write is kept
@@ -26,7 +28,9 @@ struct int_writer {
   char block[writer_capacity];
 };
 
-// Makes `w` write to descriptor `fd`.
+// Makes `w` write to descriptor `fd`. When `fd` is a pipe, asks for it to
+// hold writer_capacity bytes, so that a write seldom waits for the reader;
+// where the system refuses, the pipe stays as it was.
 void open_fd_writer(int_writer& w, int fd);
 // Makes `w` append everything it writes to `*text`.
 void open_string_writer(int_writer& w, std::string* text);
