@@ -10,11 +10,13 @@
 #include <string_view>
 
 #include "int_stream/int_writer.h"
+#include "int_stream/vector_scan.h"
 
 namespace int_stream {
 
 inline constexpr std::size_t reader_capacity = 1 << 17;
-inline constexpr std::size_t reader_padding = 8;
+// Room past the data for the widest load of a scan: 64 bytes.
+inline constexpr std::size_t reader_padding = 64;
 
 enum class read_status : std::uint8_t {
   ok,
@@ -32,13 +34,16 @@ enum class read_status : std::uint8_t {
 // block[0, end - block) holds the bytes read and not yet consumed from `pos`
 // on, and *end is always a NUL: a byte that is neither a digit nor
 // whitespace, so the scanning loops stop there without a bounds check. The
-// block has `reader_padding` bytes to spare past its capacity, so that eight
-// bytes can be loaded at once from any position up to `end`.
+// block has `reader_padding` bytes to spare past its capacity, so that 64
+// bytes can be loaded at once from any position before `end`, and eight
+// from `end` itself. Runs of values are scanned by `scan`, the vector path
+// for this processor, or by the portable path where it is null.
 struct int_reader {
   int fd = -1;             // source descriptor, or -1 for `bytes`
   std::string_view bytes;  // what is left of the byte source
   std::size_t chunk = reader_capacity;
   int_writer* pending = nullptr;  // flushed before any read that may block
+  vector_scanner scan = nullptr;
   const char* pos = block;
   const char* end = block;
   bool at_end = false;    // the source has no more bytes
@@ -52,7 +57,8 @@ struct int_reader {
 };
 
 // Makes `r` read descriptor `fd`, flushing `*pending` (if not null) before
-// any read(2) that may block: one where poll(2) finds nothing waiting.
+// any read(2) that may block: one where poll(2) finds nothing waiting. Both
+// kinds of reader scan with best_scanner().
 void open_fd_reader(int_reader& r, int fd, int_writer* pending);
 // Makes `r` read `bytes`, `chunk` bytes (at least 1) per refill. The bytes
 // must outlive the reader's use.
@@ -169,13 +175,10 @@ inline read_status read_int(int_reader& r, std::int32_t& value) {
   return scan_simple_int(r.pos, r.end, value) ? read_status::ok : read_slow(r, value);
 }
 
-// Reads, as read_int would, up to `max` integers that scan_simple_int can
-// take from the block, into `values`; returns how many. Stops early at a
-// token that needs read_int (which may have to read from the source), having
-// consumed only whitespace after the integers read. Never blocks.
-inline std::size_t read_buffered(int_reader& r, std::int32_t* values, std::size_t max) {
-  assert(has_padding(r));
-  const char* p = r.pos;  // a local, so that the loop keeps it in a register
+// read_buffered on the portable path: scan_simple_int, with two short
+// tokens taken from one load where they fit.
+inline std::size_t read_buffered_portable(const char*& p, const char* end, std::int32_t* values,
+                                          std::size_t max) {
   std::size_t count = 0;
   if constexpr (std::endian::native == std::endian::little) {
     // Short tokens, as in "12 7\n", often come two to a word: then both are
@@ -192,14 +195,36 @@ inline std::size_t read_buffered(int_reader& r, std::int32_t* values, std::size_
       const auto between = static_cast<unsigned char>(bytes >> (8 * gap));
       if (between != ' ' && static_cast<unsigned char>(between - '\t') > '\r' - '\t') break;
       const int second = std::countr_zero(non_digits >> (8 * (gap + 1))) / 8;
-      if (second < 1 || gap + 1 + second > 7 || p + gap + 1 + second == r.end) break;
+      if (second < 1 || gap + 1 + second > 7 || p + gap + 1 + second == end) break;
       values[count] = static_cast<std::int32_t>(convert_digits(d >> 8, first));
       values[count + 1] = static_cast<std::int32_t>(convert_digits(d >> (8 * (gap + 1)), second));
       count += 2;
       p += gap + 1 + second;
     }
   }
-  while (count < max && scan_simple_int(p, r.end, values[count])) ++count;
+  while (count < max && scan_simple_int(p, end, values[count])) ++count;
+  return count;
+}
+
+// Reads, as read_int would, up to `max` integers that the scans can take
+// from the block, into `values`; returns how many. Stops early at a token
+// that needs read_int (which may have to read from the source), having
+// consumed only whitespace after the integers read. Never blocks.
+inline std::size_t read_buffered(int_reader& r, std::int32_t* values, std::size_t max) {
+  assert(has_padding(r));
+  const char* p = r.pos;  // a local, so that the loops keep it in a register
+  std::size_t count = 0;
+  if (r.scan == nullptr) {
+    count = read_buffered_portable(p, r.end, values, max);
+  } else {
+    // The vector path takes the plain tokens; what it leaves, one token at
+    // a time, the scalar one.
+    while (count < max) {
+      count += r.scan(p, r.end, values + count, max - count);
+      if (count == max || !scan_simple_int(p, r.end, values[count])) break;
+      ++count;
+    }
+  }
   r.pos = p;
   return count;
 }

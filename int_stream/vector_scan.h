@@ -1,0 +1,31 @@
+// The vector scanners behind read_buffered, one per instruction set, and
+// the choice among them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace int_stream {
+
+// Reads, as read_int would, up to `max` (at least 1) values of plain tokens
+// from `p` on, in a block that ends at `end` with 64 bytes of padding after
+// it; returns how many, with `p` just after the last one. Stops early, with
+// `p` past whitespace only, at anything it does not take whole (see
+// take_window), so that the scalar path can go on from there.
+using vector_scanner = std::size_t (*)(const char*& p, const char* end, std::int32_t* values,
+                                       std::size_t max);
+
+struct scan_path {
+  const char* name;     // "avx512", "avx2", "portable"
+  vector_scanner scan;  // nullptr for the portable path, which is scalar
+};
+
+// The paths built in that this processor can run, the fastest first and the
+// portable one always last.
+std::span<const scan_path> supported_scan_paths();
+
+// The fastest of them, chosen once, from what the processor reports.
+vector_scanner best_scanner();
+
+}  // namespace int_stream
