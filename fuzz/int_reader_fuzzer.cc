@@ -1,7 +1,7 @@
 // The integer reader against a plain model of the input rules: the same
 // values, the same stopping byte, the same verdict and offending text on bad
 // tokens and early ends, whatever the read size and however the values are
-// taken (one at a time or in runs).
+// taken (one at a time or in runs) and whichever scan path takes the runs.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -28,9 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2) return 0;
   const std::size_t chunk = data[0] == 0 ? int_stream::reader_capacity : data[0];
   const std::size_t run = data[1] % 70;  // 0: one value at a time
+  // Every scan path this processor has, each against the same rules.
+  const auto paths = int_stream::supported_scan_paths();
+  const int_stream::scan_path& path = paths[(data[1] / 70U) % paths.size()];
   const std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
   auto r = std::make_unique<int_stream::int_reader>();
   int_stream::open_bytes_reader(*r, text, chunk);
+  r->scan = path.scan;
   model m{text};
   for (;;) {
     std::int32_t values[70];
@@ -41,9 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (m.next(expected, shown) != read_status::ok || values[i] != expected) std::abort();
     }
     if (got > 0) {
-      // Past the last value read, only whitespace may be consumed.
+      // Past the last value read, only whitespace may be consumed, and
+      // nothing at all once the run is full.
       const std::size_t at = consumed(*r, text.size());
-      if (at < m.pos) std::abort();
+      if (at < m.pos || (got == run && at != m.pos)) std::abort();
       for (std::size_t k = m.pos; k < at; ++k)
         if (!m.space(k)) std::abort();
       continue;

@@ -82,8 +82,7 @@ read_status read_slow(int_reader& r, std::int32_t& value);
 // Whether the unread bytes of `r` lie inside its block with the padding that
 // the eight-byte loads need: what the scanning functions take for granted.
 inline bool has_padding(const int_reader& r) {
-  return r.block <= r.pos && r.pos <= r.end && r.end <= r.block + reader_capacity &&
-         *r.end == '\0';
+  return r.block <= r.pos && r.pos <= r.end && r.end <= r.block + reader_capacity && *r.end == '\0';
 }
 
 // Which bytes are whitespace: space, \t, \n, \v, \f and \r.

@@ -19,21 +19,35 @@ namespace {
 // Reads `input` to its first failure, `chunk` bytes per refill; returns the
 // values read, then the failure and its token as "!status token".
 // With `batch` > 0, reads runs of up to `batch` integers with read_buffered
-// wherever it takes them.
-std::vector<std::string> read_all(std::string_view input, std::size_t chunk,
-                                  std::size_t batch = 0) {
+// wherever it takes them, scanning with `scan` (the portable path if null);
+// a full run must end just after its last value, as the rules place it.
+std::vector<std::string> read_all(std::string_view input, std::size_t chunk, std::size_t batch = 0,
+                                  vector_scanner scan = nullptr) {
   auto r = std::make_unique<int_reader>();
   open_bytes_reader(*r, input, chunk);
+  r->scan = scan;
+  test_support::input_model rules{input};
   std::vector<std::string> seen;
   for (;;) {
     std::int32_t run[100];
     const std::size_t got = batch > 0 ? read_buffered(*r, run, batch) : 0;
-    for (std::size_t i = 0; i < got; ++i) seen.push_back(std::to_string(run[i]));
+    for (std::size_t i = 0; i < got; ++i) {
+      seen.push_back(std::to_string(run[i]));
+      std::int32_t v = 0;
+      std::string shown;
+      rules.next(v, shown);
+    }
+    const std::size_t at =
+        input.size() - r->bytes.size() - static_cast<std::size_t>(r->end - r->pos);
+    if (got == batch && got > 0 && at != rules.pos)
+      seen.push_back("!stopped at " + std::to_string(at));
     if (got > 0) continue;
     std::int32_t v = 0;
     read_status s = read_int(*r, v);
     if (s == read_status::ok) {
       seen.push_back(std::to_string(v));
+      std::string shown;
+      rules.next(v, shown);
       continue;
     }
     const char* names[] = {"ok", "end", "bad", "range", "read", "write"};
@@ -90,7 +104,11 @@ TEST(IntReader, ReadsLikeFormattedExtractionAcrossEveryBlockBoundary) {
          {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, reader_capacity}) {
       SCOPED_TRACE(testing::Message() << "input \"" << c.input << "\", chunk " << chunk);
       EXPECT_EQ(read_all(c.input, chunk), c.expected);
-      EXPECT_EQ(read_all(c.input, chunk, 3), c.expected);
+      for (const scan_path& path : supported_scan_paths()) {
+        SCOPED_TRACE(path.name);
+        EXPECT_EQ(read_all(c.input, chunk, 3, path.scan), c.expected);
+        EXPECT_EQ(read_all(c.input, chunk, 64, path.scan), c.expected);
+      }
     }
   }
 }
@@ -124,8 +142,63 @@ TEST(IntReader, AgreesWithTheRulesOnRandomText) {
     const std::size_t size = random() % 300;
     for (std::size_t k = 0; k < size; ++k) input += alphabet[random() % alphabet.size()];
     const std::size_t chunk = random() % 4 == 0 ? reader_capacity : 1 + random() % 90;
-    ASSERT_EQ(read_all(input, chunk, random() % 2 == 0 ? 0 : 1 + random() % 70), model(input))
-        << '"' << input << '"';
+    const std::size_t batch = random() % 2 == 0 ? 0 : 1 + random() % 70;
+    for (const scan_path& path : supported_scan_paths())
+      ASSERT_EQ(read_all(input, chunk, batch, path.scan), model(input))
+          << path.name << " on \"" << input << '"';
+  }
+}
+
+// Text made of whole tokens, mostly plain ones, so that the vector paths
+// take long runs of them across their 64-byte windows, with now and then
+// one they must leave to the scalar path.
+std::string token_text(std::mt19937& random, std::size_t tokens) {
+  const std::string blanks[] = {" ", "\n", "\t", "\r\n", "  ", "\v", "\f", std::string(70, ' ')};
+  const char* odd[] = {"+7",
+                       "007",
+                       "-0",
+                       "2147483647",
+                       "-2147483648",
+                       "2147483648",
+                       "-2147483649",
+                       "9999999999",
+                       "99999999",
+                       "123456789",
+                       "-1000000000",
+                       "00000000000000000000000000000000000000000000000000000000000000000001",
+                       "12x",
+                       "--1",
+                       "5-5",
+                       "-",
+                       "x",
+                       "12345678901234",
+                       "-00000000000000000007"};
+  std::string text;
+  for (std::size_t i = 0; i < tokens; ++i) {
+    if (random() % 16 == 0) {
+      text += odd[random() % (sizeof odd / sizeof odd[0])];
+    } else {
+      const std::uint32_t digits = 1 + random() % 10;
+      std::uint64_t v = random() % 10;
+      for (std::uint32_t k = 1; k < digits; ++k) v = v * 10 + random() % 10;
+      if (random() % 3 == 0) text += '-';
+      text += std::to_string(v % 2147483648U);
+    }
+    text += blanks[random() % (sizeof blanks / sizeof blanks[0])];
+  }
+  return text;
+}
+
+TEST(IntReader, EveryScanPathReadsAsTheRulesSay) {
+  std::mt19937 random(64);
+  for (int round = 0; round < 3000; ++round) {
+    const std::string input = token_text(random, 1 + random() % 120);
+    const std::size_t chunk = random() % 3 == 0 ? reader_capacity : 1 + random() % 200;
+    const std::size_t batch = 1 + random() % 80;
+    const std::vector<std::string> expected = model(input);
+    for (const scan_path& path : supported_scan_paths())
+      ASSERT_EQ(read_all(input, chunk, batch, path.scan), expected)
+          << path.name << ", chunk " << chunk << ", batch " << batch << " on \"" << input << '"';
   }
 }
 

@@ -61,12 +61,14 @@ inline bool take_window(const char*& p, const byte_classes& m, std::int32_t* val
     if (length <= 8) {
       magnitude = convert_digits(low ^ ascii_zeros, length);
     } else {
-      std::uint64_t high = 0;
-      std::memcpy(&high, digits + 8, 8);
-      const std::uint64_t v = std::uint64_t{convert_digits(low ^ ascii_zeros, 8)} *
-                                  (length == 9 ? 10 : 100) +
-                              convert_digits(high ^ ascii_zeros, length - 8);
-      if (length > 10 || v > (negative ? 2147483648U : 2147483647U)) {
+      std::uint64_t v = ~std::uint64_t{0};  // out of range
+      if (length <= 10) {
+        std::uint64_t high = 0;
+        std::memcpy(&high, digits + 8, 8);
+        v = std::uint64_t{convert_digits(low ^ ascii_zeros, 8)} * (length == 9 ? 10 : 100) +
+            convert_digits(high ^ ascii_zeros, length - 8);
+      }
+      if (v > (negative ? 2147483648U : 2147483647U)) {
         p += s;  // only whitespace lies between the last value and here
         return false;
       }

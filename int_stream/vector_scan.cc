@@ -13,7 +13,7 @@ namespace {
 #if defined(__x86_64__) && defined(SCAN_AVX512)
 
 __attribute__((target("avx512f,avx512bw"))) byte_classes classify_avx512(const char* p,
-                                                                          std::uint64_t valid) {
+                                                                         std::uint64_t valid) {
   // A masked load reads nothing past the block's end.
   const __m512i v = _mm512_maskz_loadu_epi8(valid, p);
   const __mmask64 space =
@@ -25,10 +25,9 @@ __attribute__((target("avx512f,avx512bw"))) byte_classes classify_avx512(const c
   return {space & valid, digit & valid, minus & valid};
 }
 
-__attribute__((target("avx512f,avx512bw"))) std::size_t scan_avx512(const char*& p,
-                                                                     const char* end,
-                                                                     std::int32_t* values,
-                                                                     std::size_t max) {
+__attribute__((target("avx512f,avx512bw"))) std::size_t scan_avx512(const char*& p, const char* end,
+                                                                    std::int32_t* values,
+                                                                    std::size_t max) {
   std::size_t count = 0;
   while (p < end && take_window(p, classify_avx512(p, valid_bytes(p, end)), values, max, count)) {
   }
