@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Builds everything in Release, generates the benchmark inputs and measures
-# each program against the parse-only pass and the standard-streams
-# versions, side by side, then how its cost grows with its input.
+# each program side by side with its yardsticks, then how its cost grows
+# with its input.
 #
 #   bench/run.sh            the whole report (a few minutes)
 #   RUNS=5 bench/run.sh     fewer timed runs per command (default 10)
 #
-# Timing is CPU time (user + system) from hyperfine; peak memory from
-# GNU time. Inputs go to bench/out/, the growth plot to bench/growth.png.
+# CPU time is user + system, the mean over the runs that hyperfine reports;
+# each table row is one hyperfine run, so its commands share the machine's
+# state. Peak memory comes from GNU time. Inputs go to bench/out/ (about
+# 160 MB), the growth plot to bench/growth.png. Missing tools (hyperfine,
+# GNU time, bc, gnuplot) are installed with apt-get when run as root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -31,6 +34,12 @@ fi
 
 cmake --preset default >/dev/null
 cmake --build --preset default >/dev/null
+# The same programs with fewer vector scanners built in, to compare paths.
+for isa in avx2 portable; do
+  cmake -S . -B "build/bench-$isa" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSCAN_ISA=$isa \
+    -DBUILD_TESTING=OFF -DBUILD_BENCH=OFF >/dev/null
+  cmake --build "build/bench-$isa" >/dev/null
+done
 mkdir -p "$out"
 
 gen() {  # gen NAME KIND COUNT: generate an input once
@@ -41,15 +50,20 @@ gen chain chain 100000
 gen ladder ladder 100000
 gen marks marks 1000000
 
-# cpu_seconds INPUT PROGRAM...: mean CPU seconds of each program over INPUT,
-# all measured in one hyperfine run so that they share the machine's state.
+# cpu_seconds OUTPUT INPUT PROGRAM...: mean CPU seconds of each program over
+# INPUT, its output thrown away (null) or read through a pipe by hyperfine
+# (pipe), all in one hyperfine run. A PROGRAM with a slash is a path.
 cpu_seconds() {
-  local input=$1
-  shift
-  local cmds=() csv
+  local output=$1 input=$2
+  shift 2
+  local cmds=() csv p
   csv=$(mktemp)
-  for p in "$@"; do cmds+=("$bin/$p < $input"); done
-  hyperfine --style none --warmup 2 --runs "$runs" --export-csv "$csv" "${cmds[@]}" >/dev/null 2>&1
+  for p in "$@"; do
+    [[ $p == */* ]] || p=$bin/$p
+    cmds+=("$p < $input")
+  done
+  hyperfine --style none --warmup 2 --runs "$runs" --output="$output" --export-csv "$csv" \
+    "${cmds[@]}" >/dev/null 2>&1
   # Columns: command,mean,stddev,median,user,system,min,max
   tail -n +2 "$csv" | awk -F, '{ printf "%.6f\n", $5 + $6 }'
   rm -f "$csv"
@@ -59,32 +73,59 @@ peak_kib() {  # peak_kib INPUT PROGRAM
   /usr/bin/time -f %M "$bin/$2" < "$1" 2>&1 >/dev/null | tail -n 1
 }
 
-# compare NAME INPUT PROGRAM BASELINES...: prints PROGRAM's CPU time and its
-# ratio against each baseline (baseline / program for the stream versions,
-# program / parse-only for the floor).
+ratio() { echo "$1 / $2" | bc -l; }
+
+# compare NAME INPUT PROGRAM [RIVAL [STREAMS...]]: the program's CPU time and
+# its ratios, with the output thrown away and through a pipe, to the plain
+# parse (the fixed yardstick) and to the hand-written rival; then how many
+# times faster it is than the standard-streams versions, and its peak memory.
 compare() {
-  local name=$1 input=$2 program=$3
+  local name=$1 input=$2 program=$3 rival=${4:-}
   shift 3
-  mapfile -t t < <(cpu_seconds "$input" "$program" parse-only "$@")
-  printf '%-24s %-12s %8.1f ms  %5.2fx parse-only' "$program" "$name" \
-    "$(echo "${t[0]} * 1000" | bc -l)" "$(echo "${t[0]} / ${t[1]}" | bc -l)"
-  local i=2
-  for b in "$@"; do
-    printf '  %6.1fx faster than %s' "$(echo "${t[$i]} / ${t[0]}" | bc -l)" "${b#"$program"-}"
-    i=$((i + 1))
+  [ $# -gt 0 ] && shift
+  local mode t line
+  line=$(printf '%-22s %-7s' "$program" "$name")
+  for mode in null pipe; do
+    mapfile -t t < <(cpu_seconds "$mode" "$input" "$program" plain-parse ${rival:+"$rival"})
+    line+=$(printf ' | %s %6.1f ms %5.2fx plain' "$mode" "$(echo "${t[0]} * 1000" | bc -l)" \
+      "$(ratio "${t[0]}" "${t[1]}")")
+    [ -n "$rival" ] && line+=$(printf ' %5.2fx rival' "$(ratio "${t[0]}" "${t[2]}")")
   done
-  printf '  peak %s KiB\n' "$(peak_kib "$input" "$program")"
+  if [ $# -gt 0 ]; then
+    mapfile -t t < <(cpu_seconds pipe "$input" "$program" "$@")
+    local i=1 b
+    for b in "$@"; do
+      line+=$(printf ' | %5.1fx faster than %s' "$(ratio "${t[$i]}" "${t[0]}")" "${b#"$program"-}")
+      i=$((i + 1))
+    done
+  fi
+  printf '%s | peak %s KiB\n' "$line" "$(peak_kib "$input" "$program")"
 }
 
-
-echo "# Ratios, CPU time, $runs runs each, on $(nproc) x $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
-compare tree "$out/tree.in" subtree-sums subtree-sums-untied-streams subtree-sums-default-streams
-compare tree "$out/tree.in" subtree-sums-ondemand \
+echo "# CPU time (user + system), mean of $runs runs, on $(nproc) x" \
+  "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
+echo "# ratios: program / plain parse, program / rival; output thrown away (null) or piped"
+compare tree "$out/tree.in" subtree-sums subtree-sums-rival \
+  subtree-sums-untied-streams subtree-sums-default-streams
+compare tree "$out/tree.in" subtree-sums-ondemand subtree-sums-ondemand-rival \
   subtree-sums-ondemand-untied-streams subtree-sums-ondemand-default-streams
+compare marks "$out/marks.in" column-pairs column-pairs-rival \
+  column-pairs-untied-streams column-pairs-default-streams
 compare ladder "$out/ladder.in" subtree-sums
 compare chain "$out/chain.in" subtree-sums
 compare chain "$out/chain.in" subtree-sums-ondemand
-compare marks "$out/marks.in" column-pairs column-pairs-untied-streams column-pairs-default-streams
+
+echo
+echo "# Scan paths: CPU time with the output piped, each build side by side"
+for program in subtree-sums subtree-sums-ondemand column-pairs; do
+  input=$out/tree.in
+  [ "$program" = column-pairs ] && input=$out/marks.in
+  mapfile -t t < <(cpu_seconds pipe "$input" "$bin/$program" "$root/build/bench-avx2/$program" \
+    "$root/build/bench-portable/$program")
+  printf '%-22s auto %6.1f ms   avx2 %6.1f ms   portable %6.1f ms\n' "$program" \
+    "$(echo "${t[0]} * 1000" | bc -l)" "$(echo "${t[1]} * 1000" | bc -l)" \
+    "$(echo "${t[2]} * 1000" | bc -l)"
+done
 
 echo
 echo "# Growth: total CPU time, and per query or mark past an input with none"
@@ -92,25 +133,27 @@ growth=$out/growth.dat
 : > "$growth"
 gen tree-0 tree 0
 gen marks-0 marks 0
-mapfile -t base < <(cpu_seconds "$out/tree-0.in" subtree-sums subtree-sums-ondemand)
-mapfile -t base_marks < <(cpu_seconds "$out/marks-0.in" column-pairs)
+mapfile -t base < <(cpu_seconds pipe "$out/tree-0.in" subtree-sums subtree-sums-ondemand)
+mapfile -t base_marks < <(cpu_seconds pipe "$out/marks-0.in" column-pairs)
 printf '0 %s %s %s\n' "${base[0]}" "${base[1]}" "${base_marks[0]}" >> "$growth"
 for count in 10000 100000 1000000 10000000; do
   gen "tree-$count" tree "$count"
   gen "marks-$count" marks "$((count / 2))"
-  mapfile -t a < <(cpu_seconds "$out/tree-$count.in" subtree-sums subtree-sums-ondemand)
-  mapfile -t b < <(cpu_seconds "$out/marks-$count.in" column-pairs)
+  mapfile -t a < <(cpu_seconds pipe "$out/tree-$count.in" subtree-sums subtree-sums-ondemand)
+  mapfile -t b < <(cpu_seconds pipe "$out/marks-$count.in" column-pairs)
   printf '%s %s %s %s\n' "$count" "${a[0]}" "${a[1]}" "${b[0]}" >> "$growth"
 done
 awk 'NR == 1 { b2 = $2; b3 = $3; b4 = $4
                printf "%-9s %26s %26s %26s\n", "count", "subtree-sums", "subtree-sums-ondemand", "column-pairs" }
-     { printf "%-9s %10.1f ms", $1, $2 * 1000, 0
+     { printf "%-9s %10.1f ms", $1, $2 * 1000
        if (NR == 1) printf " %13s", "(no queries)"; else printf " %10.1f ns/q", ($2 - b2) * 1e9 / $1
        printf " %10.1f ms", $3 * 1000
        if (NR == 1) printf " %13s", "(no queries)"; else printf " %10.1f ns/q", ($3 - b3) * 1e9 / $1
        printf " %10.1f ms", $4 * 1000
        if (NR == 1) printf " %13s\n", "(no marks)"; else printf " %10.1f ns/m\n", ($4 - b4) * 1e9 / $1 }' "$growth"
 
+# The plot's dashed line: the cost per item of subtree-sums at 10^7 queries.
+per_item=$(awk 'NR == 1 { b = $2 } END { printf "%.1f", ($2 - b) * 1e9 / $1 }' "$growth")
 gnuplot <<PLOT
 set terminal pngcairo size 800,480
 set output "$root/bench/growth.png"
@@ -122,6 +165,6 @@ set grid
 plot "$growth" using 1:(\$2*1000) every ::1 with linespoints title "subtree-sums", \
      "$growth" using 1:(\$3*1000) every ::1 with linespoints title "subtree-sums-ondemand", \
      "$growth" using 1:(\$4*1000) every ::1 with linespoints title "column-pairs", \
-     x * 1.2e-5 with lines dashtype 2 title "12 ns per item"
+     x * $per_item * 1e-6 with lines dashtype 2 title "$per_item ns per item"
 PLOT
-echo "plot: bench/growth.png"
+echo "plot: bench/growth.png (dashed: $per_item ns per item)"

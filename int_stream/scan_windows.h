@@ -1,7 +1,8 @@
 // The part of the vector scanners that every instruction set shares: given
 // which bytes of a 64-byte window are whitespace, digits and minus signs,
-// take the values of the plain tokens in it. Plain integer code, so that it
-// inlines into a function built for any vector instruction set.
+// find the plain tokens in it, take their values, and say where the next
+// window starts. Plain integer code, so that it inlines into a function
+// built for any vector instruction set.
 #pragma once
 
 #include <bit>
@@ -27,17 +28,15 @@ inline std::uint64_t valid_bytes(const char* p, const char* end) {
   return left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1;
 }
 
-// Takes, in order, the tokens of the window at `p` (classified as `m`) that
-// read_int would read as they are: an optional "-", one to ten digits with
-// a value in range, ended by whitespace inside the window. `p` must be at a
-// token's start or at whitespace. Stores each value at values[count++]
-// while count < max. Returns true with `p` moved to the next window's start
-// when the whole window was taken; otherwise false with `p` just after the
-// last token taken (or past whitespace only), where the scalar path must go
-// on: at max values, before anything else (a "+", a long or out-of-range
-// token, another byte, a token cut by the window or block end).
-inline bool take_window(const char*& p, const byte_classes& m, std::int32_t* values,
-                        std::size_t max, std::size_t& count) {
+// The tokens of a window that a scan may take: an optional "-" and digits,
+// ended by whitespace before anything the window refuses.
+struct window_tokens {
+  std::uint64_t starts;  // the first byte of every token, the "-" if any
+  std::uint64_t ends;    // the whitespace byte after each token it may take
+  int cut;               // the first byte it refuses, or 64
+};
+
+inline window_tokens find_tokens(const byte_classes& m) {
   const std::uint64_t token = m.digit | m.minus;
   const std::uint64_t starts = token & ~(token << 1);
   const std::uint64_t terminators = m.space & (token << 1);
@@ -46,10 +45,51 @@ inline bool take_window(const char*& p, const byte_classes& m, std::int32_t* val
   const std::uint64_t refused =
       ~(m.space | token) | (m.minus & ~starts) | (m.minus & ~(m.digit >> 1));
   const int cut = std::countr_zero(refused);
-  std::uint64_t ends = cut == 64 ? terminators : terminators & ((std::uint64_t{1} << cut) - 1);
-  std::uint64_t begins = starts;
+  const std::uint64_t ends =
+      cut == 64 ? terminators : terminators & ((std::uint64_t{1} << cut) - 1);
+  return {starts, ends, cut};
+}
+
+// Where the scan goes on after taking the first `taken` tokens of the window
+// at `p`, the last of which ends at byte `last` (0 if none): returns true
+// with `p` at the next window's start when the whole window was taken;
+// otherwise false with `p` just after the last value taken, where the
+// scalar path must go on (at max values, or before something the window
+// refused or could not take).
+inline bool next_window(const char*& p, const window_tokens& w, std::size_t taken, int last,
+                        bool full) {
+  // The starts of the tokens not taken: those after the last terminator.
+  const std::uint64_t open = taken == 0 ? w.starts : w.starts & ~((std::uint64_t{2} << last) - 1);
+  if (full || w.cut < 64) {
+    p += last;
+    return false;
+  }
+  if (open == 0) {  // the window ends in whitespace
+    p += 64;
+    return true;
+  }
+  // A token runs on past the window: the next window starts with it, unless
+  // it fills this one, which only the scalar path can read.
+  const int first_open = std::countr_zero(open);
+  if (first_open == 0) return false;
+  p += first_open;
+  return true;
+}
+
+// Takes, in order, the tokens of the window at `p` (classified as `m`) that
+// read_int would read as they are: an optional "-", one to ten digits with
+// a value in range, ended by whitespace inside the window. `p` must be at a
+// token's start or at whitespace. Stores each value at values[count++]
+// while count < max. Returns as next_window does; a token of more than ten
+// digits or out of range also stops it, with `p` past whitespace only.
+inline bool take_window(const char*& p, const byte_classes& m, std::int32_t* values,
+                        std::size_t max, std::size_t& count) {
+  const window_tokens w = find_tokens(m);
+  std::uint64_t ends = w.ends;
+  std::uint64_t begins = w.starts;
+  std::size_t taken = 0;
   int last = 0;  // just after the digits of the last token taken
-  for (; ends != 0 && count < max; ends &= ends - 1, begins &= begins - 1) {
+  for (; ends != 0 && count < max; ends &= ends - 1, begins &= begins - 1, ++taken) {
     const int t = std::countr_zero(ends);
     const int s = std::countr_zero(begins);
     const bool negative = ((m.minus >> s) & 1) != 0;
@@ -77,20 +117,7 @@ inline bool take_window(const char*& p, const byte_classes& m, std::int32_t* val
     values[count++] = static_cast<std::int32_t>(negative ? 0U - magnitude : magnitude);
     last = t;
   }
-  if (count == max || cut < 64) {
-    p += last;
-    return false;
-  }
-  if (begins == 0) {  // the window ends in whitespace
-    p += 64;
-    return true;
-  }
-  // A token runs on past the window: the next window starts with it, unless
-  // it fills this one, which only the scalar path can read.
-  const int open = std::countr_zero(begins);
-  if (open == 0) return false;
-  p += open;
-  return true;
+  return next_window(p, w, taken, last, count == max);
 }
 
 }  // namespace int_stream

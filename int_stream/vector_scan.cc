@@ -1,5 +1,7 @@
 #include "int_stream/vector_scan.h"
 
+#include <bit>
+
 #include "int_stream/scan_windows.h"
 
 #if defined(__x86_64__) && (defined(SCAN_AVX2) || defined(SCAN_AVX512))
@@ -12,10 +14,18 @@ namespace {
 
 #if defined(__x86_64__) && defined(SCAN_AVX512)
 
-__attribute__((target("avx512f,avx512bw"))) byte_classes classify_avx512(const char* p,
-                                                                         std::uint64_t valid) {
-  // A masked load reads nothing past the block's end.
-  const __m512i v = _mm512_maskz_loadu_epi8(valid, p);
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC 12's own AVX-512 headers pass undefined vectors through masked
+// builtins and then warn that they may be used uninitialised.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// Bit manipulation and AVX-512 with byte permutes (VBMI) and byte
+// compression (VBMI2): Ice Lake and Zen 4 on.
+#define SCAN_AVX512_TARGET \
+  __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")))
+
+SCAN_AVX512_TARGET byte_classes classify_avx512(__m512i v, std::uint64_t valid) {
   const __mmask64 space =
       _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(' ')) |
       _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8('\t')), _mm512_set1_epi8(5));
@@ -25,11 +35,73 @@ __attribute__((target("avx512f,avx512bw"))) byte_classes classify_avx512(const c
   return {space & valid, digit & valid, minus & valid};
 }
 
-__attribute__((target("avx512f,avx512bw"))) std::size_t scan_avx512(const char*& p, const char* end,
-                                                                    std::int32_t* values,
-                                                                    std::size_t max) {
+// 64 bytes, byte k holding value(k).
+struct byte_table {
+  alignas(64) std::int8_t bytes[64];
+  template <class Value>
+  explicit constexpr byte_table(Value value) : bytes() {
+    for (int k = 0; k < 64; ++k) bytes[k] = static_cast<std::int8_t>(value(k));
+  }
+};
+constexpr byte_table index_table([](int k) { return k; });
+constexpr byte_table lane_token_table([](int k) { return k / 8; });  // lane i: token i
+constexpr byte_table lane_offset_table([](int k) { return k % 8 - 8; });
+
+// The window's tokens converted eight at a time: their positions gathered
+// in order by byte compression, each token's digits moved to the top of a
+// 64-bit lane by a byte permute, then combined in pairs, quads and octets
+// by multiply-adds.
+SCAN_AVX512_TARGET std::size_t scan_avx512(const char*& p, const char* end, std::int32_t* values,
+                                           std::size_t max) {
+  const __m512i index = _mm512_load_si512(index_table.bytes);
+  const __m512i lane_token = _mm512_load_si512(lane_token_table.bytes);
+  const __m512i lane_offset = _mm512_load_si512(lane_offset_table.bytes);
+  const __m512i zeros = _mm512_set1_epi8('0');
+  const __m512i tens = _mm512_set1_epi16(0x010A);       // bytes 10, 1
+  const __m512i hundreds = _mm512_set1_epi32(0x10064);  // words 100, 1
+  const __m512i ten_thousands = _mm512_set1_epi64(10000);
   std::size_t count = 0;
-  while (p < end && take_window(p, classify_avx512(p, valid_bytes(p, end)), values, max, count)) {
+  while (p < end && count < max) {
+    // The padding lets a whole window be loaded; bytes past the end are
+    // masked off.
+    const __m512i v = _mm512_loadu_si512(p);
+    const byte_classes m = classify_avx512(v, valid_bytes(p, end));
+    const window_tokens w = find_tokens(m);
+    const auto found = static_cast<std::size_t>(std::popcount(w.ends));
+    const std::size_t take = found < max - count ? found : max - count;
+    const std::uint64_t digit_starts = (w.starts & ~m.minus) | ((w.starts & m.minus) << 1);
+    const __m512i ends_at = _mm512_maskz_compress_epi8(w.ends, index);
+    const __m512i digits_at = _mm512_maskz_compress_epi8(digit_starts, index);
+    const __mmask64 taken = take == 64 ? ~__mmask64{0} : (__mmask64{1} << take) - 1;
+    // Nine digits or more: the scalar conversion takes this window.
+    if (_mm512_mask_cmpgt_epu8_mask(taken, _mm512_sub_epi8(ends_at, digits_at),
+                                    _mm512_set1_epi8(8)) != 0) {
+      if (!take_window(p, m, values, max, count)) break;
+      continue;
+    }
+    const std::uint64_t negatives = _pext_u64(m.minus, w.starts);  // bit i: token i
+    const __m512i digit_values = _mm512_sub_epi8(v, zeros);
+    for (std::size_t g = 0; g < take; g += 8) {
+      const __m512i tokens = _mm512_add_epi8(lane_token, _mm512_set1_epi8(static_cast<char>(g)));
+      // Lane byte j takes the byte 8 - j before the token's end, or 0 where
+      // that lies before its first digit.
+      const __m512i from = _mm512_add_epi8(_mm512_permutexvar_epi8(tokens, ends_at), lane_offset);
+      const __mmask64 keep =
+          _mm512_cmpge_epi8_mask(from, _mm512_permutexvar_epi8(tokens, digits_at));
+      const __m512i digits = _mm512_maskz_permutexvar_epi8(keep, from, digit_values);
+      const __m512i quads = _mm512_madd_epi16(_mm512_maddubs_epi16(digits, tens), hundreds);
+      __m512i octets =
+          _mm512_add_epi64(_mm512_mul_epu32(quads, ten_thousands), _mm512_srli_epi64(quads, 32));
+      octets = _mm512_mask_sub_epi64(octets, static_cast<__mmask8>(negatives >> g),
+                                     _mm512_setzero_si512(), octets);
+      const std::size_t in_group = take - g < 8 ? take - g : 8;
+      _mm512_mask_cvtepi64_storeu_epi32(values + count + g,
+                                        static_cast<__mmask8>((1U << in_group) - 1), octets);
+    }
+    count += take;
+    const int last =
+        take == 0 ? 0 : std::countr_zero(_pdep_u64(std::uint64_t{1} << (take - 1), w.ends));
+    if (!next_window(p, w, take, last, count == max)) break;
   }
   return count;
 }
@@ -87,7 +159,9 @@ path_list find_paths() {
   __builtin_cpu_init();
 #endif
 #if defined(__x86_64__) && defined(SCAN_AVX512)
-  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+      __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
+      __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt"))
     paths.add({"avx512", scan_avx512});
 #endif
 #if defined(__x86_64__) && defined(SCAN_AVX2)
