@@ -119,6 +119,23 @@ void give_back_unread(int_reader& r) {
   r.pos = r.end;
 }
 
+void back_to_value(int_reader& r, const value_run& run, std::size_t i) {
+  if (i + 1 >= run.size) {
+    r.pos = run.after;
+    return;
+  }
+  // More than one value: read_buffered took them all from the block, and
+  // reads the same ones again from the same place.
+  r.pos = run.start;
+  std::int32_t again[64];
+  for (std::size_t left = i + 1; left > 0;) {
+    const std::size_t n = left < 64 ? left : 64;
+    const std::size_t got = read_buffered(r, again, n);
+    assert(got == n);
+    left -= got;
+  }
+}
+
 bool refill(int_reader& r) {
   r.pos = r.end = r.block;
   r.block[0] = '\0';

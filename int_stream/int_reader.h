@@ -240,6 +240,28 @@ inline read_status read_some(int_reader& r, std::int32_t* values, std::size_t ma
   return s;
 }
 
+// A run of values as read_some read it, with what it takes to put the
+// reader back just after any one of them.
+struct value_run {
+  std::size_t size = 0;
+  const char* start = nullptr;  // where read_buffered began the run
+  const char* after = nullptr;  // just after its last value
+};
+
+// read_some into `values`, keeping the run's marks in `run`.
+inline read_status read_run(int_reader& r, std::int32_t* values, std::size_t max, value_run& run) {
+  run.start = r.pos;
+  const read_status s = read_some(r, values, max, run.size);
+  run.after = r.pos;
+  return s;
+}
+
+// Puts `r` just after value `i` of `run`, the last one it read, so that a
+// value refused by the program is the last one consumed, as when values are
+// read one at a time. The block must still be the one the run was read
+// from, as it is until the next read that may refill it.
+void back_to_value(int_reader& r, const value_run& run, std::size_t i);
+
 // One line saying what went wrong with a failed read of the value named
 // `what`, for example `query 3: expected an integer, found "x1"`. Read and
 // write errors are not about a value and say so without `what`.
@@ -249,17 +271,20 @@ std::string read_failure_message(const int_reader& r, read_status status, std::s
 // to `take(k, value)` with its number k from 0; `take` returns false to
 // refuse it. Returns an empty string, or for the first value that could not
 // be read its read_failure_message under the name `name(k)`, or for the
-// first value refused `refusal(k, value)`.
+// first value refused `refusal(k, value)`, the reader then just after it.
 template <class Take, class Name, class Refusal>
 std::string read_values(int_reader& in, std::int64_t count, Take take, Name name, Refusal refusal) {
-  std::int32_t run[64];
+  std::int32_t values[64];
   for (std::int64_t k = 0; k < count;) {
-    std::size_t got = 0;
+    value_run run;
     const auto wanted = static_cast<std::size_t>(count - k < 64 ? count - k : 64);
-    if (read_status s = read_some(in, run, wanted, got); s != read_status::ok)
+    if (read_status s = read_run(in, values, wanted, run); s != read_status::ok)
       return read_failure_message(in, s, name(k));
-    for (std::size_t i = 0; i < got; ++i, ++k) {
-      if (!take(k, run[i])) return refusal(k, run[i]);
+    for (std::size_t i = 0; i < run.size; ++i, ++k) {
+      if (!take(k, values[i])) {
+        back_to_value(in, run, i);
+        return refusal(k, values[i]);
+      }
     }
   }
   return {};

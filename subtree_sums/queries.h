@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "int_stream/int_reader.h"
 #include "int_stream/int_writer.h"
@@ -23,7 +24,19 @@ inline void prefetch(const void* p) {
 
 // Queries taken from the input block at a time: their answers are looked
 // up together, so that the lookups' cache misses overlap, then copied out.
-inline constexpr int query_batch = 64;
+inline constexpr std::size_t query_batch = 64;
+
+// A batch of queries and where they lie in the input.
+struct query_batch_run {
+  std::int32_t x[query_batch];
+  int_stream::value_run run;
+};
+
+// Starts loading the answers to a batch before they are needed.
+inline void prefetch_answers(const node_table& t, const query_batch_run& b) {
+  for (std::size_t i = 0; i < b.run.size; ++i)
+    prefetch(&t.answers[valid_node(b.x[i]) ? b.x[i] : 0]);
+}
 
 // Reads the query count q and then q node indices. For each index x it
 // writes answer(x).sum and one space, where answer(x) gives x's final sum
@@ -31,7 +44,8 @@ inline constexpr int query_batch = 64;
 // is written before any read that may block (the reader flushes `out`
 // first), so a person typing queries sees each answer at once. Returns an
 // empty string, or a one-line description of the first query that could not
-// be read or answered; the answers before it stay written.
+// be read or answered, with the reader just after it; the answers before it
+// stay written.
 template <class Answer>
 std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& out, node_table& t,
                            Answer answer) {
@@ -39,21 +53,34 @@ std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& o
   std::int32_t q = 0;
   if (read_status s = read_int(in, q); s != read_status::ok)
     return read_failure_message(in, s, "query count");
-  std::int32_t xs[query_batch];
-  std::int64_t next = 1;  // the number of the next query to read
+  query_batch_run batches[2];
+  query_batch_run* now = &batches[0];
+  query_batch_run* ahead = &batches[1];
+  auto wanted = [&](std::int64_t first) {
+    return static_cast<std::size_t>(std::min<std::int64_t>(query_batch, q - first + 1));
+  };
+  std::int64_t next = 1;  // the number of the first query of `now`
   while (next <= q) {
-    // The queries already in the block, or else one that needs a read.
-    std::size_t got = 0;
-    const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(query_batch, q - next + 1));
-    if (read_status s = read_some(in, xs, wanted, got); s != read_status::ok)
-      return read_failure_message(in, s, "query " + std::to_string(next));
-    const auto taken = static_cast<int>(got);
-    // Start loading the answers before they are needed.
-    for (int i = 0; i < taken; ++i) prefetch(&t.answers[valid_node(xs[i]) ? xs[i] : 0]);
+    if (now->run.size == 0) {
+      // Nothing was read ahead: the queries already in the block, or else
+      // one through a read that may block, once the answers so far are out.
+      if (read_status s = read_run(in, now->x, wanted(next), now->run); s != read_status::ok)
+        return read_failure_message(in, s, "query " + std::to_string(next));
+      prefetch_answers(t, *now);
+    }
+    // The batch after it, from what the block already holds (this never
+    // waits), so that its answers load while these are looked up.
+    ahead->run.size = 0;
+    if (const std::int64_t after = next + static_cast<std::int64_t>(now->run.size); after <= q) {
+      ahead->run.start = in.pos;
+      ahead->run.size = int_stream::read_buffered(in, ahead->x, wanted(after));
+      ahead->run.after = in.pos;
+      prefetch_answers(t, *ahead);
+    }
     std::string failure;
-    int answered = 0;
-    for (; answered < taken; ++answered) {
-      const std::int32_t x = xs[answered];
+    std::size_t answered = 0;
+    for (; answered < now->run.size; ++answered) {
+      const std::int32_t x = now->x[answered];
       if (!valid_node(x)) {
         failure = node_range_message(x);
         break;
@@ -68,12 +95,18 @@ std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& o
       text.length =
           static_cast<std::uint8_t>(int_stream::put_answer(text.bytes, e.sum) - text.bytes);
     }
-    for (int i = 0; i < answered; ++i) {
-      const answer_text& text = t.answers[xs[i]];
+    for (std::size_t i = 0; i < answered; ++i) {
+      const answer_text& text = t.answers[now->x[i]];
       int_stream::write_rendered(out, text.bytes, text.length);
     }
-    if (!failure.empty()) return "query " + std::to_string(next + answered) + ": " + failure;
-    next += taken;
+    if (!failure.empty()) {
+      // Nothing was read since this batch, so the reader can go back to
+      // just after the refused query.
+      int_stream::back_to_value(in, now->run, answered);
+      return "query " + std::to_string(next + static_cast<std::int64_t>(answered)) + ": " + failure;
+    }
+    next += static_cast<std::int64_t>(now->run.size);
+    std::swap(now, ahead);
   }
   return {};
 }

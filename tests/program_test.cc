@@ -93,9 +93,13 @@ TEST(Programs, LeaveTheRestOfAFileForTheNextReader) {
       {COLUMN_PAIRS, "4 2 1 1 1 0 2 0\r\nnext", 0, "1", "\r\nnext"},
       {SUBTREE_SUMS, "1 5" + big + "1 1" + big + "end", 0, "5 ", big + "end"},
       {COLUMN_PAIRS, "2 2 0 0", 0, "0", ""},
-      // Refused: the bad token is consumed, what follows it is not.
+      // Refused: the bad token is consumed, what follows it is not, even
+      // where it was read in one run with the values after it.
       {SUBTREE_SUMS, "1 5 2 1 x1 tail", 1, "5 ", " tail"},
       {COLUMN_PAIRS, "200 2 0 0 tail", 1, "", " tail"},
+      {SUBTREE_SUMS, "1 5 4 1 100005 1 1 tail", 1, "5 ", " 1 1 tail"},
+      {SUBTREE_SUMS_ONDEMAND, "3 1 1 1 2 1 100005 1 1 1 tail", 1, "", " 1 1 1 tail"},
+      {COLUMN_PAIRS, "4 2 3 0  1 0  200 5  1 1 tail", 1, "", "  1 1 tail"},
   };
   for (const rest_case& c : cases) {
     SCOPED_TRACE(c.path + std::string(" on \"") + c.input.substr(0, 40) + "\"");
