@@ -113,13 +113,20 @@ inline void write_answer(int_writer& w, std::int32_t value) {
 inline constexpr std::size_t rendered_room = 15;
 
 // Writes the first `length` bytes of `text`, which holds rendered_room
-// readable bytes (length <= rendered_room). All rendered_room bytes are
-// copied, a move of constant size, and only `length` of them are kept.
-inline void write_rendered(int_writer& w, const char* text, std::size_t length) {
+// readable bytes (length <= rendered_room), at `out`, which has room for
+// rendered_room bytes; returns the end of what it wrote. All rendered_room
+// bytes are copied, a move of constant size, and only `length` of them
+// count.
+inline char* put_rendered(char* out, const char* text, std::size_t length) {
   assert(length <= rendered_room);
+  std::memcpy(out, text, rendered_room);
+  return out + length;
+}
+
+// put_rendered into the writer's buffer.
+inline void write_rendered(int_writer& w, const char* text, std::size_t length) {
   reserve(w, rendered_room);
-  std::memcpy(w.block + w.used, text, rendered_room);
-  w.used += length;
+  w.used = static_cast<std::size_t>(put_rendered(w.block + w.used, text, length) - w.block);
 }
 
 // Ends a run's output: writes out what is pending and, for a descriptor,

@@ -25,6 +25,7 @@ inline void prefetch(const void* p) {
 // Queries taken from the input block at a time: their answers are looked
 // up together, so that the lookups' cache misses overlap, then copied out.
 inline constexpr std::size_t query_batch = 64;
+static_assert(query_batch * int_stream::rendered_room <= int_stream::writer_capacity);
 
 // A batch of queries and where they lie in the input.
 struct query_batch_run {
@@ -77,6 +78,9 @@ std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& o
       ahead->run.after = in.pos;
       prefetch_answers(t, *ahead);
     }
+    // Room for the whole batch at once, so that each answer is one copy.
+    int_stream::reserve(out, now->run.size * int_stream::rendered_room);
+    char* at = out.block + out.used;
     std::string failure;
     std::size_t answered = 0;
     for (; answered < now->run.size; ++answered) {
@@ -86,19 +90,18 @@ std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& o
         break;
       }
       answer_text& text = t.answers[x];
-      if (text.length != 0) continue;
-      const evaluation e = answer(x);
-      if (e.on_cycle >= 0) {
-        failure = cycle_message(e.on_cycle);
-        break;
+      if (text.length == 0) {
+        const evaluation e = answer(x);
+        if (e.on_cycle >= 0) {
+          failure = cycle_message(e.on_cycle);
+          break;
+        }
+        text.length =
+            static_cast<std::uint8_t>(int_stream::put_answer(text.bytes, e.sum) - text.bytes);
       }
-      text.length =
-          static_cast<std::uint8_t>(int_stream::put_answer(text.bytes, e.sum) - text.bytes);
+      at = int_stream::put_rendered(at, text.bytes, text.length);
     }
-    for (std::size_t i = 0; i < answered; ++i) {
-      const answer_text& text = t.answers[now->x[i]];
-      int_stream::write_rendered(out, text.bytes, text.length);
-    }
+    out.used = static_cast<std::size_t>(at - out.block);
     if (!failure.empty()) {
       // Nothing was read since this batch, so the reader can go back to
       // just after the refused query.
