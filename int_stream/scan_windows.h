@@ -28,63 +28,81 @@ inline std::uint64_t valid_bytes(const char* p, const char* end) {
   return left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1;
 }
 
+// How far a scan has got in the window at its position p.
+struct window_state {
+  int resume = 0;  // where the scalar path would go on: p + resume (may lie before p)
+  int done = 0;    // bytes below p + done belong to values already taken
+};
+
+// Windows start this far apart, whatever the tokens, so that the next load
+// never waits for this window's tokens to be found. A token still open at a
+// window's end and started before the stride is 12 bytes or longer, more
+// than a sign and ten digits: only the scalar path reads it.
+inline constexpr int window_stride = 53;
+
 // The tokens of a window that a scan may take: an optional "-" and digits,
-// ended by whitespace before anything the window refuses.
+// ended by whitespace before anything the window refuses, past the bytes
+// already taken.
 struct window_tokens {
   std::uint64_t starts;  // the first byte of every token, the "-" if any
   std::uint64_t ends;    // the whitespace byte after each token it may take
   int cut;               // the first byte it refuses, or 64
 };
 
-inline window_tokens find_tokens(const byte_classes& m) {
+// The bits of a window from byte `from` (0 to 64) on.
+inline std::uint64_t bits_from(int from) { return from >= 64 ? 0 : ~std::uint64_t{0} << from; }
+
+inline window_tokens find_tokens(const byte_classes& m, const window_state& state) {
   const std::uint64_t token = m.digit | m.minus;
-  const std::uint64_t starts = token & ~(token << 1);
-  const std::uint64_t terminators = m.space & (token << 1);
+  const std::uint64_t fresh = bits_from(state.done);
+  const std::uint64_t starts = token & ~(token << 1) & fresh;
+  const std::uint64_t terminators = m.space & (token << 1) & fresh;
   // What no window takes: other bytes (the block's end among them), and a
   // "-" that does not start a token or has no digit after it.
   const std::uint64_t refused =
-      ~(m.space | token) | (m.minus & ~starts) | (m.minus & ~(m.digit >> 1));
+      (~(m.space | token) | (m.minus & ~starts) | (m.minus & ~(m.digit >> 1))) & fresh;
   const int cut = std::countr_zero(refused);
   const std::uint64_t ends =
       cut == 64 ? terminators : terminators & ((std::uint64_t{1} << cut) - 1);
   return {starts, ends, cut};
 }
 
-// Where the scan goes on after taking the first `taken` tokens of the window
-// at `p`, the last of which ends at byte `last` (0 if none): returns true
-// with `p` at the next window's start when the whole window was taken;
-// otherwise false with `p` just after the last value taken, where the
-// scalar path must go on (at max values, or before something the window
+// Where the scan goes on after taking the first `taken` of the tokens `w`
+// found in the window at `p`, the last of which ends at byte `last`: returns
+// true with `p` and `state` moved to the next window when the whole window
+// was taken; otherwise false with `p` just after the last value taken, where
+// the scalar path must go on (at max values, or before something the window
 // refused or could not take).
-inline bool next_window(const char*& p, const window_tokens& w, std::size_t taken, int last,
-                        bool full) {
-  // The starts of the tokens not taken: those after the last terminator.
-  const std::uint64_t open = taken == 0 ? w.starts : w.starts & ~((std::uint64_t{2} << last) - 1);
+inline bool next_window(const char*& p, const window_tokens& w, window_state& state,
+                        std::size_t taken, int last, bool full) {
+  if (taken > 0) state = {last, last + 1};
   if (full || w.cut < 64) {
-    p += last;
+    p += state.resume;
     return false;
   }
-  if (open == 0) {  // the window ends in whitespace
-    p += 64;
+  // The starts of the tokens not taken: those after the last value taken.
+  const std::uint64_t open = w.starts & bits_from(state.done);
+  if (open == 0 || std::countr_zero(open) >= window_stride) {
+    p += window_stride;
+    state.resume -= window_stride;
+    state.done = state.done > window_stride ? state.done - window_stride : 0;
     return true;
   }
-  // A token runs on past the window: the next window starts with it, unless
-  // it fills this one, which only the scalar path can read.
-  const int first_open = std::countr_zero(open);
-  if (first_open == 0) return false;
-  p += first_open;
-  return true;
+  // A token of 12 bytes or more runs on past the window: the scalar path
+  // reads it from its start.
+  p += std::countr_zero(open);
+  return false;
 }
 
 // Takes, in order, the tokens of the window at `p` (classified as `m`) that
 // read_int would read as they are: an optional "-", one to ten digits with
-// a value in range, ended by whitespace inside the window. `p` must be at a
-// token's start or at whitespace. Stores each value at values[count++]
-// while count < max. Returns as next_window does; a token of more than ten
-// digits or out of range also stops it, with `p` past whitespace only.
-inline bool take_window(const char*& p, const byte_classes& m, std::int32_t* values,
-                        std::size_t max, std::size_t& count) {
-  const window_tokens w = find_tokens(m);
+// a value in range, ended by whitespace inside the window. Stores each
+// value at values[count++] while count < max. Returns as next_window does;
+// a token of more than ten digits or out of range also stops it, with `p`
+// past whitespace only.
+inline bool take_window(const char*& p, const byte_classes& m, window_state& state,
+                        std::int32_t* values, std::size_t max, std::size_t& count) {
+  const window_tokens w = find_tokens(m, state);
   std::uint64_t ends = w.ends;
   std::uint64_t begins = w.starts;
   std::size_t taken = 0;
@@ -117,7 +135,7 @@ inline bool take_window(const char*& p, const byte_classes& m, std::int32_t* val
     values[count++] = static_cast<std::int32_t>(negative ? 0U - magnitude : magnitude);
     last = t;
   }
-  return next_window(p, w, taken, last, count == max);
+  return next_window(p, w, state, taken, last, count == max);
 }
 
 }  // namespace int_stream

@@ -61,12 +61,15 @@ SCAN_AVX512_TARGET std::size_t scan_avx512(const char*& p, const char* end, std:
   const __m512i hundreds = _mm512_set1_epi32(0x10064);  // words 100, 1
   const __m512i ten_thousands = _mm512_set1_epi64(10000);
   std::size_t count = 0;
-  while (p < end && count < max) {
+  window_state state;
+  // A window steps on only when it lies wholly before `end`, so `p` stays
+  // before it.
+  while (p < end) {
     // The padding lets a whole window be loaded; bytes past the end are
     // masked off.
     const __m512i v = _mm512_loadu_si512(p);
     const byte_classes m = classify_avx512(v, valid_bytes(p, end));
-    const window_tokens w = find_tokens(m);
+    const window_tokens w = find_tokens(m, state);
     const auto found = static_cast<std::size_t>(std::popcount(w.ends));
     const std::size_t take = found < max - count ? found : max - count;
     const std::uint64_t digit_starts = (w.starts & ~m.minus) | ((w.starts & m.minus) << 1);
@@ -76,7 +79,7 @@ SCAN_AVX512_TARGET std::size_t scan_avx512(const char*& p, const char* end, std:
     // Nine digits or more: the scalar conversion takes this window.
     if (_mm512_mask_cmpgt_epu8_mask(taken, _mm512_sub_epi8(ends_at, digits_at),
                                     _mm512_set1_epi8(8)) != 0) {
-      if (!take_window(p, m, values, max, count)) break;
+      if (!take_window(p, m, state, values, max, count)) break;
       continue;
     }
     const std::uint64_t negatives = _pext_u64(m.minus, w.starts);  // bit i: token i
@@ -101,7 +104,7 @@ SCAN_AVX512_TARGET std::size_t scan_avx512(const char*& p, const char* end, std:
     count += take;
     const int last =
         take == 0 ? 0 : std::countr_zero(_pdep_u64(std::uint64_t{1} << (take - 1), w.ends));
-    if (!next_window(p, w, take, last, count == max)) break;
+    if (!next_window(p, w, state, take, last, count == max)) break;
   }
   return count;
 }
@@ -140,7 +143,11 @@ __attribute__((target("avx2"))) byte_classes classify_avx2(const char* p, std::u
 __attribute__((target("avx2"))) std::size_t scan_avx2(const char*& p, const char* end,
                                                       std::int32_t* values, std::size_t max) {
   std::size_t count = 0;
-  while (p < end && take_window(p, classify_avx2(p, valid_bytes(p, end)), values, max, count)) {
+  window_state state;
+  // A window steps on only when it lies wholly before `end`, so `p` stays
+  // before it.
+  while (p < end &&
+         take_window(p, classify_avx2(p, valid_bytes(p, end)), state, values, max, count)) {
   }
   return count;
 }
