@@ -32,11 +32,13 @@ std::string place_marks(int_stream::int_reader& in, grid& g, std::int32_t count,
     return std::string(list) + ", pair " + std::to_string(k / 2 + 1);
   };
   auto value = [&](std::int64_t k) { return pair(k) + (k % 2 == 0 ? ", row" : ", column"); };
-  // Value 2i is pair i's row, value 2i + 1 its column.
-  std::int32_t row = 0;
+  // Value 2i is pair i's row, value 2i + 1 its column. The row is kept in
+  // the lambda itself, where it can stay in a register; the refused pair's
+  // row is copied out for the message.
+  std::int32_t refused_row = 0;
   return int_stream::read_values(
       in, 2 * std::int64_t{std::max(count, 0)},
-      [&](std::int64_t k, std::int32_t v) {
+      [&g, &refused_row, mark, row = std::int32_t{0}](std::int64_t k, std::int32_t v) mutable {
         if (k % 2 == 0) {
           row = v;
           return true;
@@ -44,14 +46,17 @@ std::string place_marks(int_stream::int_reader& in, grid& g, std::int32_t count,
         // A pair names the cell at its flat position, so a column outside
         // 0..104 is fine as long as the position lies inside the grid.
         const std::int64_t at = std::int64_t{row} * grid_side + v;
-        if (at < 0 || at >= grid_cells) return false;
+        if (at < 0 || at >= grid_cells) {
+          refused_row = row;
+          return false;
+        }
         g.cells[at] = mark;
         return true;
       },
       value,
       [&](std::int64_t k, std::int32_t column) {
-        return pair(k) + ": row " + std::to_string(row) + ", column " + std::to_string(column) +
-               " lies outside the 105 x 105 grid";
+        return pair(k) + ": row " + std::to_string(refused_row) + ", column " +
+               std::to_string(column) + " lies outside the 105 x 105 grid";
       });
 }
 

@@ -1,6 +1,7 @@
 #include "int_stream/vector_scan.h"
 
 #include <bit>
+#include <cstring>
 
 #include "int_stream/scan_windows.h"
 
@@ -140,14 +141,92 @@ __attribute__((target("avx2"))) byte_classes classify_avx2(const char* p, std::u
           bits(_mm256_cmpeq_epi8(low, dash), _mm256_cmpeq_epi8(high, dash)) & valid};
 }
 
+// The eight bytes at `p`.
+inline std::int64_t load8(const char* p) {
+  std::int64_t bytes = 0;
+  std::memcpy(&bytes, p, 8);
+  return bytes;
+}
+
+// Converts `n` (1 to 4) tokens whose digits start at p + first[i] and
+// number length[i] (1 to 8; both readable for all four) into
+// values[0..n), each negated where bit i of `negatives` is set: eight bytes
+// loaded from each token's first digit, moved up so that its digits end at
+// the lane's top byte (the bytes after them shift out), then combined in
+// pairs, quads and octets.
+__attribute__((target("avx2"))) void convert_four(const char* p, const int* first,
+                                                  const int* length, unsigned negatives,
+                                                  std::size_t n, std::int32_t* values) {
+  const __m256i lanes = _mm256_set_epi64x(load8(p + first[3]), load8(p + first[2]),
+                                          load8(p + first[1]), load8(p + first[0]));
+  const __m256i shifts = _mm256_set_epi64x(64 - 8 * length[3], 64 - 8 * length[2],
+                                           64 - 8 * length[1], 64 - 8 * length[0]);
+  const __m256i digits = _mm256_sllv_epi64(_mm256_xor_si256(lanes, _mm256_set1_epi8('0')), shifts);
+  const __m256i quads = _mm256_madd_epi16(_mm256_maddubs_epi16(digits, _mm256_set1_epi16(0x010A)),
+                                          _mm256_set1_epi32(0x10064));
+  __m256i octets = _mm256_add_epi64(_mm256_mul_epu32(quads, _mm256_set1_epi64x(10000)),
+                                    _mm256_srli_epi64(quads, 32));
+  // All ones in the lanes of negative tokens: x -> (x ^ -1) + 1 = -x.
+  const __m256i bit = _mm256_setr_epi64x(1, 2, 4, 8);
+  const __m256i sign = _mm256_cmpeq_epi64(
+      _mm256_and_si256(_mm256_set1_epi64x(static_cast<std::int64_t>(negatives)), bit), bit);
+  octets = _mm256_sub_epi64(_mm256_xor_si256(octets, sign), sign);
+  // The low half of each lane, in order.
+  const __m128i packed = _mm256_castsi256_si128(
+      _mm256_permutevar8x32_epi32(octets, _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0)));
+  if (n == 4) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(values), packed);
+  } else {
+    std::int32_t four[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(four), packed);
+    std::memcpy(values, four, n * sizeof four[0]);
+  }
+}
+
 __attribute__((target("avx2"))) std::size_t scan_avx2(const char*& p, const char* end,
                                                       std::int32_t* values, std::size_t max) {
   std::size_t count = 0;
   window_state state;
   // A window steps on only when it lies wholly before `end`, so `p` stays
   // before it.
-  while (p < end &&
-         take_window(p, classify_avx2(p, valid_bytes(p, end)), state, values, max, count)) {
+  while (p < end) {
+    const byte_classes m = classify_avx2(p, valid_bytes(p, end));
+    const window_tokens w = find_tokens(m, state);
+    // Where each token's digits start and how many there are; more than
+    // eight anywhere, and the scalar conversion takes the window.
+    int first[32 + 3];
+    int length[32 + 3];
+    const auto found = static_cast<std::size_t>(std::popcount(w.ends));
+    const std::size_t take = found < max - count ? found : max - count;
+    std::uint32_t negatives = 0;  // bit i: token i
+    int longest = 0;
+    int last = 0;
+    std::uint64_t ends = w.ends;
+    std::uint64_t begins = w.starts;
+    for (std::size_t i = 0; i < take; ++i, ends &= ends - 1, begins &= begins - 1) {
+      const int t = std::countr_zero(ends);
+      const int s = std::countr_zero(begins);
+      const auto negative = static_cast<std::uint32_t>((m.minus >> s) & 1);
+      first[i] = s + static_cast<int>(negative);
+      length[i] = t - first[i];
+      negatives |= negative << i;
+      longest = length[i] > longest ? length[i] : longest;
+      last = t;
+    }
+    const bool short_digits = longest <= 8;
+    if (!short_digits) {
+      if (!take_window(p, m, state, values, max, count)) break;
+      continue;
+    }
+    for (std::size_t pad = take; pad < take + 3; ++pad) {  // a last group's unused lanes
+      first[pad] = 0;
+      length[pad] = 1;
+    }
+    for (std::size_t g = 0; g < take; g += 4)
+      convert_four(p, first + g, length + g, (negatives >> g) & 0xF, take - g < 4 ? take - g : 4,
+                   values + count + g);
+    count += take;
+    if (!next_window(p, w, state, take, last, count == max)) break;
   }
   return count;
 }
