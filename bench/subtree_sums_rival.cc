@@ -36,7 +36,8 @@ bool known(const forest& f, std::int32_t v) {
 #endif
 }
 
-void sum_below(forest& f, std::int32_t root, std::vector<std::pair<std::int32_t, std::uint32_t>>& stack) {
+void sum_below(forest& f, std::int32_t root,
+               std::vector<std::pair<std::int32_t, std::uint32_t>>& stack) {
   auto at = [](std::int32_t v) { return static_cast<std::size_t>(v); };
   f.done[at(root)] = 1;
   f.sum[at(root)] = static_cast<std::uint32_t>(f.weight[at(root)]);
@@ -67,7 +68,8 @@ int main() {
   const char* p = text.data();
   forest f;
   f.n = rival::next_int(p);
-  for (std::int32_t v = 1; v <= f.n; ++v) f.weight[static_cast<std::size_t>(v)] = rival::next_int(p);
+  for (std::int32_t v = 1; v <= f.n; ++v)
+    f.weight[static_cast<std::size_t>(v)] = rival::next_int(p);
   const std::int32_t pairs = f.n > 1 ? f.n - 1 : 0;
   std::vector<std::int32_t> child(static_cast<std::size_t>(pairs));
   std::vector<std::int32_t> parent(static_cast<std::size_t>(pairs));
