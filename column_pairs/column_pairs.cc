@@ -26,38 +26,49 @@ std::int32_t count_pairs(const grid& g, std::int32_t rows, std::int32_t cols) {
 namespace {
 
 // Reads the `count` marks of one list and sets each one's cell to `mark`.
+// Values come in runs from the block; value 2i is pair i's row and value
+// 2i + 1 its column, and a pair may be split between two runs.
 std::string place_marks(int_stream::int_reader& in, grid& g, std::int32_t count, std::int32_t mark,
                         const char* list) {
   auto pair = [&](std::int64_t k) {
     return std::string(list) + ", pair " + std::to_string(k / 2 + 1);
   };
-  auto value = [&](std::int64_t k) { return pair(k) + (k % 2 == 0 ? ", row" : ", column"); };
-  // Value 2i is pair i's row, value 2i + 1 its column. The row is kept in
-  // the lambda itself, where it can stay in a register; the refused pair's
-  // row is copied out for the message.
-  std::int32_t refused_row = 0;
-  return int_stream::read_values(
-      in, 2 * std::int64_t{std::max(count, 0)},
-      [&g, &refused_row, mark, row = std::int32_t{0}](std::int64_t k, std::int32_t v) mutable {
-        if (k % 2 == 0) {
-          row = v;
-          return true;
-        }
-        // A pair names the cell at its flat position, so a column outside
-        // 0..104 is fine as long as the position lies inside the grid.
-        const std::int64_t at = std::int64_t{row} * grid_side + v;
-        if (at < 0 || at >= grid_cells) {
-          refused_row = row;
-          return false;
-        }
-        g.cells[at] = mark;
-        return true;
-      },
-      value,
-      [&](std::int64_t k, std::int32_t column) {
-        return pair(k) + ": row " + std::to_string(refused_row) + ", column " +
-               std::to_string(column) + " lies outside the 105 x 105 grid";
-      });
+  // A pair names the cell at its flat position, so a column outside 0..104
+  // is fine as long as the position lies inside the grid.
+  auto place = [&](std::int32_t row, std::int32_t column) {
+    const std::int64_t at = std::int64_t{row} * grid_side + column;
+    if (at < 0 || at >= grid_cells) return false;
+    g.cells[at] = mark;
+    return true;
+  };
+  const std::int64_t total = 2 * std::int64_t{std::max(count, 0)};
+  std::int32_t values[64];
+  std::int32_t row = 0;  // the row of a pair whose column is still to come
+  for (std::int64_t k = 0; k < total;) {
+    int_stream::value_run run;
+    const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(64, total - k));
+    if (read_status s = read_run(in, values, wanted, run); s != read_status::ok)
+      return read_failure_message(in, s, pair(k) + (k % 2 == 0 ? ", row" : ", column"));
+    std::size_t i = 0;
+    if (k % 2 == 1) {  // the column of a pair begun in the last run
+      if (!place(row, values[0])) {
+        int_stream::back_to_value(in, run, 0);
+        return pair(k) + ": row " + std::to_string(row) + ", column " + std::to_string(values[0]) +
+               " lies outside the 105 x 105 grid";
+      }
+      i = 1;
+    }
+    for (; i + 1 < run.size; i += 2) {
+      if (!place(values[i], values[i + 1])) {
+        int_stream::back_to_value(in, run, i + 1);
+        return pair(k + static_cast<std::int64_t>(i)) + ": row " + std::to_string(values[i]) +
+               ", column " + std::to_string(values[i + 1]) + " lies outside the 105 x 105 grid";
+      }
+    }
+    if (i < run.size) row = values[i];
+    k += static_cast<std::int64_t>(run.size);
+  }
+  return {};
 }
 
 std::string read_and_count(int_stream::int_reader& in, grid& g, std::int32_t& pair_count) {
