@@ -33,7 +33,18 @@ evaluation evaluate(node_table& t, std::int32_t root, Known known) {
   auto enter = [&](std::int32_t v) {
     t.state[v] = visit::in_progress;
     t.sum[v] = t.weight[v];
-    stack[depth++] = frame{v, t.first_child[v]};
+    const std::uint32_t first = t.first_child[v];
+    stack[depth++] = frame{v, first};
+    // The walk goes on to these children next: start loading what it reads
+    // of each, which in a shuffled forest lies anywhere in the table.
+    for (std::uint32_t k = first, end = t.first_child[v + 1]; k != end; ++k) {
+      const std::int32_t c = t.child_list[k];
+#if defined(__GNUC__)
+      __builtin_prefetch(&t.state[c]);
+      __builtin_prefetch(&t.first_child[c]);
+      __builtin_prefetch(&t.weight[c]);
+#endif
+    }
   };
   enter(root);
   while (depth > 0) {
