@@ -23,7 +23,7 @@ int main() {
     t.sum[v] = not_computed;
   }
   for (std::int32_t i = 0; i + 1 < n; ++i)
-    std::cin >> t.scratch.pairs.child[i] >> t.scratch.pairs.parent[i];
+    std::cin >> t.scratch.pairs.values[2 * i] >> t.scratch.pairs.values[2 * i + 1];
   group_children(t, n > 0 ? n - 1 : 0);
 #ifndef ONDEMAND
   eager::compute_sum(t, 1);

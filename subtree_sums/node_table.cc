@@ -14,13 +14,13 @@ std::string node_range_message(std::int32_t v) {
 // A counting sort.
 void group_children(node_table& t, std::int32_t pairs) {
   assert(pairs >= 0 && pairs < node_capacity);
-  for (std::int32_t i = 0; i < pairs; ++i) ++t.first_child[t.scratch.pairs.parent[i]];
+  for (std::int32_t i = 0; i < pairs; ++i) ++t.first_child[t.scratch.pairs.parent(i)];
   // Running totals: first_child now holds the end of each node's list...
   for (std::int32_t v = 1; v <= node_capacity; ++v) t.first_child[v] += t.first_child[v - 1];
   // ...and filling each list from its end, last pair first, leaves it at the
   // list's start with the children in input order.
   for (std::int32_t i = pairs - 1; i >= 0; --i)
-    t.child_list[--t.first_child[t.scratch.pairs.parent[i]]] = t.scratch.pairs.child[i];
+    t.child_list[--t.first_child[t.scratch.pairs.parent(i)]] = t.scratch.pairs.child(i);
 }
 
 void clear_table(node_table& t) {
@@ -64,12 +64,7 @@ std::string read_tree(int_stream::int_reader& in, node_table& t) {
       in, 2 * std::int64_t{pairs},
       [&](std::int64_t k, std::int32_t v) {
         if (!valid_node(v)) return false;
-        const auto pair = static_cast<std::size_t>(k / 2);
-        if (k % 2 == 0) {
-          t.scratch.pairs.child[pair] = v;
-        } else {
-          t.scratch.pairs.parent[pair] = v;
-        }
+        t.scratch.pairs.values[k] = v;
         return true;
       },
       pair_value,

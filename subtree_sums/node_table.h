@@ -27,10 +27,13 @@ struct frame {
   std::uint32_t next;
 };
 
-// The pairs as read, (child[i], parent[i]), before they are grouped.
+// The pairs as read, before they are grouped: pair i is (values[2i],
+// values[2i + 1]), its child and its parent, just as they come in.
 struct pair_lists {
-  std::int32_t child[node_capacity];
-  std::int32_t parent[node_capacity];
+  std::int32_t values[2 * node_capacity];
+
+  std::int32_t child(std::int32_t i) const { return values[2 * i]; }
+  std::int32_t parent(std::int32_t i) const { return values[2 * i + 1]; }
 };
 
 // The answer to a query for one node, its decimal sum and a space, as the
