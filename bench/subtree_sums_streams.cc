@@ -22,8 +22,10 @@ int main() {
     std::cin >> t.weight[v];
     t.sum[v] = not_computed;
   }
-  for (std::int32_t i = 0; i + 1 < n; ++i)
-    std::cin >> t.scratch.pairs.values[2 * i] >> t.scratch.pairs.values[2 * i + 1];
+  for (std::int32_t i = 0; i + 1 < n; ++i) {
+    const auto at = 2 * static_cast<std::size_t>(i);
+    std::cin >> t.scratch.pairs.values[at] >> t.scratch.pairs.values[at + 1];
+  }
   group_children(t, n > 0 ? n - 1 : 0);
 #ifndef ONDEMAND
   eager::compute_sum(t, 1);

@@ -1,6 +1,7 @@
 // The weighted forest that both subtree-sum programs read and evaluate.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -32,8 +33,8 @@ struct frame {
 struct pair_lists {
   std::int32_t values[2 * node_capacity];
 
-  std::int32_t child(std::int32_t i) const { return values[2 * i]; }
-  std::int32_t parent(std::int32_t i) const { return values[2 * i + 1]; }
+  std::int32_t child(std::int32_t i) const { return values[2 * static_cast<std::size_t>(i)]; }
+  std::int32_t parent(std::int32_t i) const { return values[2 * static_cast<std::size_t>(i) + 1]; }
 };
 
 // The answer to a query for one node, its decimal sum and a space, as the
