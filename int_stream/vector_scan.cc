@@ -148,28 +148,71 @@ inline std::int64_t load8(const char* p) {
   return bytes;
 }
 
-// Converts `n` (1 to 4) tokens whose digits start at p + first[i] and
-// number length[i] (1 to 8; both readable for all four) into
-// values[0..n), each negated where bit i of `negatives` is set: eight bytes
-// loaded from each token's first digit, moved up so that its digits end at
-// the lane's top byte (the bytes after them shift out), then combined in
-// pairs, quads and octets.
-__attribute__((target("avx2"))) void convert_four(const char* p, const int* first,
-                                                  const int* length, unsigned negatives,
+// For each byte value, the positions (0 to 7) of its set bits, lowest
+// first, one to a byte of the word.
+struct bit_position_table {
+  std::uint64_t positions[256];
+  constexpr bit_position_table() : positions() {
+    for (int b = 0; b < 256; ++b) {
+      int n = 0;
+      for (int bit = 0; bit < 8; ++bit)
+        if (((b >> bit) & 1) != 0) positions[b] |= std::uint64_t(bit) << (8 * n++);
+    }
+  }
+};
+constexpr bit_position_table bit_positions_of{};
+
+// Writes the positions of the set bits of `mask`, in order, one byte each,
+// at `out`, which has room for 72 bytes: eight bytes of positions per byte of
+// the mask, each store overlapping the last from its first unused byte.
+inline void bit_positions(std::uint64_t mask, std::uint8_t* out) {
+  std::size_t n = 0;
+  for (int chunk = 0; chunk < 8; ++chunk) {
+    const auto bits = static_cast<std::uint8_t>(mask >> (8 * chunk));
+    const std::uint64_t positions =
+        bit_positions_of.positions[bits] + 0x0808080808080808ULL * static_cast<unsigned>(chunk);
+    std::memcpy(out + n, &positions, 8);
+    n += static_cast<std::size_t>(std::popcount(bits));
+  }
+}
+
+// The four bytes at `p`, widened to four 64-bit lanes.
+__attribute__((target("avx2"))) __m256i widen_four(const std::uint8_t* p) {
+  std::int32_t four = 0;
+  std::memcpy(&four, p, 4);
+  return _mm256_cvtepu8_epi64(_mm_cvtsi32_si128(four));
+}
+
+// The values of the tokens of a window whose digits start at bytes
+// first[0..n) of the window at `p` and end before bytes end[0..n) (one to
+// eight digits each), `n` from 1 to 4, each negated where a "-" (a bit of
+// `minus`) comes just before its first digit, into values[0..n). Eight
+// bytes are loaded from each token's first digit and moved up so that its
+// digits end at the lane's top byte (the bytes after them shift out); then
+// they are combined in pairs, quads and octets.
+__attribute__((target("avx2"))) void convert_four(const char* p, const std::uint8_t* first,
+                                                  const std::uint8_t* end, std::uint64_t minus,
                                                   std::size_t n, std::int32_t* values) {
-  const __m256i lanes = _mm256_set_epi64x(load8(p + first[3]), load8(p + first[2]),
-                                          load8(p + first[1]), load8(p + first[0]));
-  const __m256i shifts = _mm256_set_epi64x(64 - 8 * length[3], 64 - 8 * length[2],
-                                           64 - 8 * length[1], 64 - 8 * length[0]);
+  // Lanes past `n` load from the window's start, which is always readable.
+  auto from = [&](std::size_t i) { return p + (i < n ? first[i] : 0); };
+  const __m256i lanes =
+      _mm256_set_epi64x(load8(from(3)), load8(from(2)), load8(from(1)), load8(from(0)));
+  const __m256i starts = widen_four(first);
+  const __m256i lengths = _mm256_sub_epi64(widen_four(end), starts);
+  const __m256i shifts = _mm256_sub_epi64(_mm256_set1_epi64x(64), _mm256_slli_epi64(lengths, 3));
   const __m256i digits = _mm256_sllv_epi64(_mm256_xor_si256(lanes, _mm256_set1_epi8('0')), shifts);
   const __m256i quads = _mm256_madd_epi16(_mm256_maddubs_epi16(digits, _mm256_set1_epi16(0x010A)),
                                           _mm256_set1_epi32(0x10064));
   __m256i octets = _mm256_add_epi64(_mm256_mul_epu32(quads, _mm256_set1_epi64x(10000)),
                                     _mm256_srli_epi64(quads, 32));
-  // All ones in the lanes of negative tokens: x -> (x ^ -1) + 1 = -x.
-  const __m256i bit = _mm256_setr_epi64x(1, 2, 4, 8);
+  // All ones in the lanes of negative tokens, from the bit of `minus` just
+  // before each first digit: x -> (x ^ -1) + 1 = -x.
+  const __m256i one = _mm256_set1_epi64x(1);
   const __m256i sign = _mm256_cmpeq_epi64(
-      _mm256_and_si256(_mm256_set1_epi64x(static_cast<std::int64_t>(negatives)), bit), bit);
+      _mm256_and_si256(
+          _mm256_srlv_epi64(_mm256_set1_epi64x(static_cast<std::int64_t>(minus << 1)), starts),
+          one),
+      one);
   octets = _mm256_sub_epi64(_mm256_xor_si256(octets, sign), sign);
   // The low half of each lane, in order.
   const __m128i packed = _mm256_castsi256_si128(
@@ -187,45 +230,37 @@ __attribute__((target("avx2"))) std::size_t scan_avx2(const char*& p, const char
                                                       std::int32_t* values, std::size_t max) {
   std::size_t count = 0;
   window_state state;
+  // Where the tokens' digits start and where they end, in order; bytes past
+  // the tokens found stay whatever an earlier window left, never read
+  // uninitialised.
+  alignas(32) std::uint8_t digits_at[72] = {};
+  alignas(32) std::uint8_t ends_at[72] = {};
   // A window steps on only when it lies wholly before `end`, so `p` stays
   // before it.
   while (p < end) {
     const byte_classes m = classify_avx2(p, valid_bytes(p, end));
     const window_tokens w = find_tokens(m, state);
-    // Where each token's digits start and how many there are; more than
-    // eight anywhere, and the scalar conversion takes the window.
-    int first[32 + 3];
-    int length[32 + 3];
     const auto found = static_cast<std::size_t>(std::popcount(w.ends));
     const std::size_t take = found < max - count ? found : max - count;
-    std::uint32_t negatives = 0;  // bit i: token i
-    int longest = 0;
-    int last = 0;
-    std::uint64_t ends = w.ends;
-    std::uint64_t begins = w.starts;
-    for (std::size_t i = 0; i < take; ++i, ends &= ends - 1, begins &= begins - 1) {
-      const int t = std::countr_zero(ends);
-      const int s = std::countr_zero(begins);
-      const auto negative = static_cast<std::uint32_t>((m.minus >> s) & 1);
-      first[i] = s + static_cast<int>(negative);
-      length[i] = t - first[i];
-      negatives |= negative << i;
-      longest = length[i] > longest ? length[i] : longest;
-      last = t;
-    }
-    const bool short_digits = longest <= 8;
-    if (!short_digits) {
+    bit_positions(w.ends, ends_at);
+    bit_positions((w.starts & ~m.minus) | ((w.starts & m.minus) << 1), digits_at);
+    // More than eight digits anywhere, and the scalar conversion takes the
+    // window. A window holds at most 32 tokens.
+    const __m256i lengths =
+        _mm256_sub_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(ends_at)),
+                        _mm256_load_si256(reinterpret_cast<const __m256i*>(digits_at)));
+    const auto too_long = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpgt_epi8(lengths, _mm256_set1_epi8(8))));
+    const std::uint32_t taken = take >= 32 ? ~0U : (1U << take) - 1;
+    if ((too_long & taken) != 0) {
       if (!take_window(p, m, state, values, max, count)) break;
       continue;
     }
-    for (std::size_t pad = take; pad < take + 3; ++pad) {  // a last group's unused lanes
-      first[pad] = 0;
-      length[pad] = 1;
-    }
     for (std::size_t g = 0; g < take; g += 4)
-      convert_four(p, first + g, length + g, (negatives >> g) & 0xF, take - g < 4 ? take - g : 4,
+      convert_four(p, digits_at + g, ends_at + g, m.minus, take - g < 4 ? take - g : 4,
                    values + count + g);
     count += take;
+    const int last = take == 0 ? 0 : ends_at[take - 1];
     if (!next_window(p, w, state, take, last, count == max)) break;
   }
   return count;
