@@ -41,28 +41,32 @@ std::string place_marks(int_stream::int_reader& in, grid& g, std::int32_t count,
     g.cells[at] = mark;
     return true;
   };
+  // Why the pair that value k belongs to, (row, column), was refused.
+  auto refuse = [&](std::int64_t k, std::int32_t row, std::int32_t column) {
+    return pair(k) + ": row " + std::to_string(row) + ", column " + std::to_string(column) +
+           " lies outside the 105 x 105 grid";
+  };
   const std::int64_t total = 2 * std::int64_t{std::max(count, 0)};
-  std::int32_t values[64];
+  std::int32_t values[int_stream::run_length];
   std::int32_t row = 0;  // the row of a pair whose column is still to come
   for (std::int64_t k = 0; k < total;) {
     int_stream::value_run run;
-    const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(64, total - k));
+    const auto wanted = static_cast<std::size_t>(
+        std::min(total - k, static_cast<std::int64_t>(int_stream::run_length)));
     if (read_status s = read_run(in, values, wanted, run); s != read_status::ok)
       return read_failure_message(in, s, pair(k) + (k % 2 == 0 ? ", row" : ", column"));
     std::size_t i = 0;
     if (k % 2 == 1) {  // the column of a pair begun in the last run
       if (!place(row, values[0])) {
         int_stream::back_to_value(in, run, 0);
-        return pair(k) + ": row " + std::to_string(row) + ", column " + std::to_string(values[0]) +
-               " lies outside the 105 x 105 grid";
+        return refuse(k, row, values[0]);
       }
       i = 1;
     }
     for (; i + 1 < run.size; i += 2) {
       if (!place(values[i], values[i + 1])) {
         int_stream::back_to_value(in, run, i + 1);
-        return pair(k + static_cast<std::int64_t>(i)) + ": row " + std::to_string(values[i]) +
-               ", column " + std::to_string(values[i + 1]) + " lies outside the 105 x 105 grid";
+        return refuse(k + static_cast<std::int64_t>(i), values[i], values[i + 1]);
       }
     }
     if (i < run.size) row = values[i];

@@ -127,9 +127,9 @@ void back_to_value(int_reader& r, const value_run& run, std::size_t i) {
   // More than one value: read_buffered took them all from the block, and
   // reads the same ones again from the same place.
   r.pos = run.start;
-  std::int32_t again[64];
+  std::int32_t again[run_length];
   for (std::size_t left = i + 1; left > 0;) {
-    const std::size_t n = left < 64 ? left : 64;
+    const std::size_t n = std::min(left, run_length);
     const std::size_t got = read_buffered(r, again, n);
     assert(got == n);
     left -= got;

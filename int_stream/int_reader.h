@@ -1,6 +1,7 @@
 // Reading whitespace-separated decimal integers, in large blocks.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstddef>
@@ -79,8 +80,9 @@ bool refill(int_reader& r);
 // more digits, a token that reaches the end of the block, bad input.
 read_status read_slow(int_reader& r, std::int32_t& value);
 
-// Whether the unread bytes of `r` lie inside its block with the padding that
-// the eight-byte loads need: what the scanning functions take for granted.
+// Whether the unread bytes of `r` lie inside its block, ended by the NUL and
+// followed by the padding that the scans' wide loads need: what the scanning
+// functions take for granted.
 inline bool has_padding(const int_reader& r) {
   return r.block <= r.pos && r.pos <= r.end && r.end <= r.block + reader_capacity && *r.end == '\0';
 }
@@ -240,6 +242,10 @@ inline read_status read_some(int_reader& r, std::int32_t* values, std::size_t ma
   return s;
 }
 
+// The most values that read_values, and the programs' own loops over runs,
+// take from the block at once.
+inline constexpr std::size_t run_length = 64;
+
 // A run of values as read_some read it, with what it takes to put the
 // reader back just after any one of them.
 struct value_run {
@@ -274,10 +280,11 @@ std::string read_failure_message(const int_reader& r, read_status status, std::s
 // first value refused `refusal(k, value)`, the reader then just after it.
 template <class Take, class Name, class Refusal>
 std::string read_values(int_reader& in, std::int64_t count, Take take, Name name, Refusal refusal) {
-  std::int32_t values[64];
+  std::int32_t values[run_length];
   for (std::int64_t k = 0; k < count;) {
     value_run run;
-    const auto wanted = static_cast<std::size_t>(count - k < 64 ? count - k : 64);
+    const auto wanted =
+        static_cast<std::size_t>(std::min(count - k, static_cast<std::int64_t>(run_length)));
     if (read_status s = read_run(in, values, wanted, run); s != read_status::ok)
       return read_failure_message(in, s, name(k));
     for (std::size_t i = 0; i < run.size; ++i, ++k) {

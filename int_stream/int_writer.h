@@ -109,7 +109,7 @@ inline void write_answer(int_writer& w, std::int32_t value) {
 }
 
 // Room for a text that put_answer rendered ahead of time, with the slack
-// that lets write_rendered copy it in one fixed-size move.
+// that lets put_rendered copy it in one fixed-size move.
 inline constexpr std::size_t rendered_room = 15;
 
 // Writes the first `length` bytes of `text`, which holds rendered_room
@@ -121,12 +121,6 @@ inline char* put_rendered(char* out, const char* text, std::size_t length) {
   assert(length <= rendered_room);
   std::memcpy(out, text, rendered_room);
   return out + length;
-}
-
-// put_rendered into the writer's buffer.
-inline void write_rendered(int_writer& w, const char* text, std::size_t length) {
-  reserve(w, rendered_room);
-  w.used = static_cast<std::size_t>(put_rendered(w.block + w.used, text, length) - w.block);
 }
 
 // Ends a run's output: writes out what is pending and, for a descriptor,

@@ -67,6 +67,12 @@ inline window_tokens find_tokens(const byte_classes& m, const window_state& stat
   return {starts, ends, cut};
 }
 
+// The first digit of every token that `w` found in a window classified as
+// `m`: its start, or the byte after its "-".
+inline std::uint64_t first_digits(const window_tokens& w, const byte_classes& m) {
+  return (w.starts & ~m.minus) | ((w.starts & m.minus) << 1);
+}
+
 // Where the scan goes on after taking the first `taken` of the tokens `w`
 // found in the window at `p`, the last of which ends at byte `last`: returns
 // true with `p` and `state` moved to the next window when the whole window

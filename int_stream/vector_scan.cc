@@ -73,9 +73,8 @@ SCAN_AVX512_TARGET std::size_t scan_avx512(const char*& p, const char* end, std:
     const window_tokens w = find_tokens(m, state);
     const auto found = static_cast<std::size_t>(std::popcount(w.ends));
     const std::size_t take = found < max - count ? found : max - count;
-    const std::uint64_t digit_starts = (w.starts & ~m.minus) | ((w.starts & m.minus) << 1);
     const __m512i ends_at = _mm512_maskz_compress_epi8(w.ends, index);
-    const __m512i digits_at = _mm512_maskz_compress_epi8(digit_starts, index);
+    const __m512i digits_at = _mm512_maskz_compress_epi8(first_digits(w, m), index);
     const __mmask64 taken = take == 64 ? ~__mmask64{0} : (__mmask64{1} << take) - 1;
     // Nine digits or more: the scalar conversion takes this window.
     if (_mm512_mask_cmpgt_epu8_mask(taken, _mm512_sub_epi8(ends_at, digits_at),
@@ -243,7 +242,7 @@ __attribute__((target("avx2"))) std::size_t scan_avx2(const char*& p, const char
     const auto found = static_cast<std::size_t>(std::popcount(w.ends));
     const std::size_t take = found < max - count ? found : max - count;
     bit_positions(w.ends, ends_at);
-    bit_positions((w.starts & ~m.minus) | ((w.starts & m.minus) << 1), digits_at);
+    bit_positions(first_digits(w, m), digits_at);
     // More than eight digits anywhere, and the scalar conversion takes the
     // window. A window holds at most 32 tokens.
     const __m256i lengths =
