@@ -24,7 +24,7 @@ int main() {
   }
   for (std::int32_t i = 0; i + 1 < n; ++i) {
     const auto at = 2 * static_cast<std::size_t>(i);
-    std::cin >> t.scratch.pairs.values[at] >> t.scratch.pairs.values[at + 1];
+    std::cin >> t.pairs.values[at] >> t.pairs.values[at + 1];
   }
   group_children(t, n > 0 ? n - 1 : 0);
 #ifndef ONDEMAND

@@ -12,26 +12,29 @@ namespace int_stream {
 
 namespace {
 
-void reset(int_writer& w, int fd, std::string* text) {
+void reset(int_writer& w, int fd, std::string* text, std::size_t capacity) {
   w.fd = fd;
   w.text = text;
   w.used = 0;
   w.wrote = false;
   w.error_number = 0;
+  w.capacity = capacity;
 }
 
 }  // namespace
 
 void open_fd_writer(int_writer& w, int fd) {
-  reset(w, fd, nullptr);
-#ifdef F_SETPIPE_SZ
   struct stat about {};
-  if (::fstat(fd, &about) == 0 && S_ISFIFO(about.st_mode))
-    ::fcntl(fd, F_SETPIPE_SZ, static_cast<int>(writer_capacity));
+  const bool pipe = ::fstat(fd, &about) == 0 && S_ISFIFO(about.st_mode);
+  reset(w, fd, nullptr, pipe ? writer_capacity : writer_file_capacity);
+#ifdef F_SETPIPE_SZ
+  if (pipe) ::fcntl(fd, F_SETPIPE_SZ, static_cast<int>(writer_capacity));
 #endif
 }
 
-void open_string_writer(int_writer& w, std::string* text) { reset(w, -1, text); }
+void open_string_writer(int_writer& w, std::string* text) {
+  reset(w, -1, text, writer_capacity);
+}
 
 bool flush(int_writer& w) {
   const std::size_t left = w.used;

@@ -11,9 +11,13 @@
 
 namespace int_stream {
 
-// A pipe's reader wakes once per write, so writes are large: up to 1 MiB,
-// the most a pipe is asked to hold.
+// A pipe's reader wakes once per write, so writes into a pipe are large: up
+// to 1 MiB, the most a pipe is asked to hold.
 inline constexpr std::size_t writer_capacity = 1 << 20;
+// Into anything else, a file or a terminal, writes of 128 KiB cost no more
+// per byte, and the rest of the block is then never touched: its memory is
+// never taken from the system.
+inline constexpr std::size_t writer_file_capacity = 1 << 17;
 
 // Output sink. Bytes collect in `block` and leave through write(2) when the
 // block fills and whenever flush() is called. The first failed write is kept
@@ -25,12 +29,14 @@ struct int_writer {
   std::size_t used = 0;         // bytes pending in `block`
   bool wrote = false;           // whether any write(2) was made
   int error_number = 0;         // errno of the first failed write, or 0
+  std::size_t capacity = writer_capacity;  // how much of `block` is used
   char block[writer_capacity];
 };
 
 // Makes `w` write to descriptor `fd`. When `fd` is a pipe, asks for it to
-// hold writer_capacity bytes, so that a write seldom waits for the reader;
-// where the system refuses, the pipe stays as it was.
+// hold writer_capacity bytes, so that a write seldom waits for the reader
+// (where the system refuses, the pipe stays as it was), and writes in blocks
+// of that size; into anything else, in blocks of writer_file_capacity.
 void open_fd_writer(int_writer& w, int fd);
 // Makes `w` append everything it writes to `*text`.
 void open_string_writer(int_writer& w, std::string* text);
@@ -41,8 +47,8 @@ bool flush(int_writer& w);
 
 // Makes room for at least `bytes` more pending bytes.
 inline void reserve(int_writer& w, std::size_t bytes) {
-  assert(bytes <= writer_capacity);
-  if (writer_capacity - w.used < bytes) flush(w);
+  assert(bytes <= w.capacity);
+  if (w.capacity - w.used < bytes) flush(w);
 }
 
 // The decimal digits of v < 10^8 as eight digit values (not yet ASCII),

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <charconv>
+#include <cstdio>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -43,16 +44,31 @@ TEST(IntWriter, FormatsEveryMagnitudeAsToChars) {
 }
 
 TEST(IntWriter, KeepsEveryByteAcrossManyBlocks) {
-  auto w = std::make_unique<int_writer>();
-  std::string text;
+  // About 2.4 MB: more than one block of any size, into a string and into
+  // a file, which takes smaller blocks.
   std::string expected;
+  for (std::int32_t i = 0; i < 300000; ++i) expected += std::to_string(-i * 21) + " ";
+  auto w = std::make_unique<int_writer>();
+  auto write_all_answers = [&] {
+    for (std::int32_t i = 0; i < 300000; ++i) write_answer(*w, -i * 21);
+    EXPECT_EQ(finish_output(*w, ""), "");
+  };
+
+  std::string text;
   open_string_writer(*w, &text);
-  for (std::int32_t i = 0; i < 100000; ++i) {
-    write_answer(*w, -i * 21);
-    expected += std::to_string(-i * 21) + " ";
-  }
-  EXPECT_EQ(finish_output(*w, ""), "");
+  write_all_answers();
   EXPECT_EQ(text, expected);
+
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  open_fd_writer(*w, ::dup(::fileno(file)));
+  write_all_answers();
+  std::string from_file(expected.size() + 1, '\0');
+  ASSERT_EQ(::pread(::fileno(file), from_file.data(), from_file.size(), 0),
+            static_cast<ssize_t>(expected.size()));
+  from_file.resize(expected.size());
+  EXPECT_EQ(from_file, expected);
+  std::fclose(file);
 }
 
 TEST(IntWriter, EveryFailedWriteIsReportedAfterTheRunsOwnFailure) {

@@ -24,7 +24,7 @@ struct evaluation {
 // it, leaving the nodes on the stack in_progress.
 template <class Known>
 evaluation evaluate(node_table& t, std::int32_t root, Known known) {
-  frame* const stack = t.scratch.stack;
+  frame* const stack = t.stack;
   std::int32_t depth = 0;
   auto add = [&](std::int32_t v, std::int32_t part) {
     t.sum[v] = static_cast<std::int32_t>(static_cast<std::uint32_t>(t.sum[v]) +

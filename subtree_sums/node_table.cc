@@ -1,5 +1,7 @@
 #include "subtree_sums/node_table.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cassert>
 
@@ -14,13 +16,28 @@ std::string node_range_message(std::int32_t v) {
 // A counting sort.
 void group_children(node_table& t, std::int32_t pairs) {
   assert(pairs >= 0 && pairs < node_capacity);
-  for (std::int32_t i = 0; i < pairs; ++i) ++t.first_child[t.scratch.pairs.parent(i)];
+  for (std::int32_t i = 0; i < pairs; ++i) ++t.first_child[t.pairs.parent(i)];
   // Running totals: first_child now holds the end of each node's list...
   for (std::int32_t v = 1; v <= node_capacity; ++v) t.first_child[v] += t.first_child[v - 1];
   // ...and filling each list from its end, last pair first, leaves it at the
   // list's start with the children in input order.
   for (std::int32_t i = pairs - 1; i >= 0; --i)
-    t.child_list[--t.first_child[t.scratch.pairs.parent(i)]] = t.scratch.pairs.child(i);
+    t.child_list[--t.first_child[t.pairs.parent(i)]] = t.pairs.child(i);
+  // The answers that share their bytes with the pairs: the other answers
+  // are still unrendered.
+  const std::size_t pair_bytes = sizeof(std::int32_t) * 2 * static_cast<std::size_t>(pairs);
+  for (std::size_t a = 0; a * sizeof(answer_text) < pair_bytes; ++a) t.answers[a].length = 0;
+}
+
+void prefer_huge_pages(node_table& t) {
+#ifdef MADV_HUGEPAGE
+  // Only whole huge pages: the table's start is aligned to one, and its end
+  // is rounded down, so the advice never reaches past the table.
+  const std::size_t whole = sizeof t / huge_page_size * huge_page_size;
+  if (whole > 0) ::madvise(&t, whole, MADV_HUGEPAGE);  // refused: 4 KiB pages
+#else
+  (void)t;
+#endif
 }
 
 void clear_table(node_table& t) {
@@ -42,6 +59,7 @@ std::string read_tree(int_stream::int_reader& in, node_table& t) {
     return read_failure_message(in, s, "node count");
   if (n > max_node)
     return "node count " + std::to_string(n) + " exceeds the limit of " + std::to_string(max_node);
+  if (n >= huge_pages_from) prefer_huge_pages(t);
 
   std::string failure = read_values(
       in, n,
@@ -64,7 +82,7 @@ std::string read_tree(int_stream::int_reader& in, node_table& t) {
       in, 2 * std::int64_t{pairs},
       [&](std::int64_t k, std::int32_t v) {
         if (!valid_node(v)) return false;
-        t.scratch.pairs.values[k] = v;
+        t.pairs.values[k] = v;
         return true;
       },
       pair_value,

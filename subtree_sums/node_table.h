@@ -11,6 +11,9 @@
 
 namespace subtree_sums {
 
+// The size of a huge page, where the system has them.
+inline constexpr std::size_t huge_page_size = std::size_t{1} << 21;
+
 // Node slots 0 through 100004; the input's n is at most 100004.
 inline constexpr std::int32_t node_capacity = 100005;
 inline constexpr std::int32_t max_node = node_capacity - 1;
@@ -48,25 +51,26 @@ struct answer_text {
 // array of its own, so that a walk or a query brings into the cache only
 // the fields it uses. Child lists are stored flat, grouped by parent, each
 // in input order. Nothing here is allocated: a table is one block of fixed
-// size.
-struct node_table {
+// size, aligned so that a large forest's table can lie in huge pages.
+struct alignas(huge_page_size) node_table {
   std::int32_t weight[node_capacity];
   std::int32_t sum[node_capacity];
   visit state[node_capacity];
   // Node v's children are child_list[first_child[v], first_child[v + 1]).
   std::uint32_t first_child[node_capacity + 1];
   std::int32_t child_list[node_capacity];
-  // The pairs are needed only until they are grouped, and the evaluation's
-  // explicit stack only after that, so they share their space. Each node on
-  // the stack is in_progress, so it never holds more than node_capacity
-  // frames.
+  // The pairs are needed only until they are grouped, and the answers only
+  // after that, so they share their space.
   union {
     pair_lists pairs;
-    frame stack[node_capacity];
-  } scratch;
-  // Rendered once a node's sum is final, so that a node asked for again and
-  // again is formatted once.
-  answer_text answers[node_capacity];
+    // Rendered once a node's sum is final, so that a node asked for again
+    // and again is formatted once.
+    answer_text answers[node_capacity];
+  };
+  // The evaluation's explicit stack. Each node on it is in_progress, so it
+  // never holds more than node_capacity frames. It comes last: a shallow
+  // forest touches only its start.
+  frame stack[node_capacity];
   // Whether anything above has been written since the table was all zero,
   // as it starts: the first read_tree of a run need not clear it.
   bool used;
@@ -78,10 +82,21 @@ inline std::span<const std::int32_t> children(const node_table& t, std::int32_t 
 
 inline bool valid_node(std::int32_t v) { return v >= 0 && v <= max_node; }
 
-// Groups the first `pairs` pairs of t.scratch.pairs by parent into
-// child_list, keeping input order within each parent, and sets
-// first_child. Expects every first_child to be 0.
+// Groups the first `pairs` pairs of t.pairs by parent into child_list,
+// keeping input order within each parent, and sets first_child; then every
+// answer is unrendered again. Expects every first_child to be 0.
 void group_children(node_table& t, std::int32_t pairs);
+
+// Asks the system to back the table with huge pages where it can: one
+// fault then maps 2 MiB instead of 4 KiB. Only worth it for a forest large
+// enough to touch most of the table: a small one would take far more
+// memory than it uses. Must come before the table's memory is first
+// touched to have its full effect; harmless after.
+void prefer_huge_pages(node_table& t);
+
+// The least n for which read_tree calls prefer_huge_pages: an eighth of the
+// slots.
+inline constexpr std::int32_t huge_pages_from = node_capacity / 8;
 
 // Makes every slot weigh 0 with sum 0, not_started, with no children and
 // no rendered answer, as a table starts, if it has been used.

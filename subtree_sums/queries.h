@@ -16,7 +16,7 @@ namespace subtree_sums {
 // up in one loop whose steps do not wait for each other, so the lookups'
 // cache misses overlap without any prefetching (which measured no faster).
 inline constexpr std::size_t query_batch = 64;
-static_assert(query_batch * int_stream::rendered_room <= int_stream::writer_capacity);
+static_assert(query_batch * int_stream::rendered_room <= int_stream::writer_file_capacity);
 
 // Reads the query count q and then q node indices. For each index x it
 // writes answer(x).sum and one space, where answer(x) gives x's final sum
