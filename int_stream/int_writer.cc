@@ -32,9 +32,7 @@ void open_fd_writer(int_writer& w, int fd) {
 #endif
 }
 
-void open_string_writer(int_writer& w, std::string* text) {
-  reset(w, -1, text, writer_capacity);
-}
+void open_string_writer(int_writer& w, std::string* text) { reset(w, -1, text, writer_capacity); }
 
 bool flush(int_writer& w) {
   const std::size_t left = w.used;

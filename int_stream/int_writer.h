@@ -24,11 +24,11 @@ inline constexpr std::size_t writer_file_capacity = 1 << 17;
 // in `error_number`; from then on everything written is dropped, so a caller
 // may keep writing and check once, at its next flush.
 struct int_writer {
-  int fd = -1;                  // destination, or -1 to append to `text`
-  std::string* text = nullptr;  // destination when fd is -1
-  std::size_t used = 0;         // bytes pending in `block`
-  bool wrote = false;           // whether any write(2) was made
-  int error_number = 0;         // errno of the first failed write, or 0
+  int fd = -1;                             // destination, or -1 to append to `text`
+  std::string* text = nullptr;             // destination when fd is -1
+  std::size_t used = 0;                    // bytes pending in `block`
+  bool wrote = false;                      // whether any write(2) was made
+  int error_number = 0;                    // errno of the first failed write, or 0
   std::size_t capacity = writer_capacity;  // how much of `block` is used
   char block[writer_capacity];
 };
