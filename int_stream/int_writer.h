@@ -114,21 +114,6 @@ inline void write_answer(int_writer& w, std::int32_t value) {
   w.used = static_cast<std::size_t>(put_answer(w.block + w.used, value) - w.block);
 }
 
-// Room for a text that put_answer rendered ahead of time, with the slack
-// that lets put_rendered copy it in one fixed-size move.
-inline constexpr std::size_t rendered_room = 15;
-
-// Writes the first `length` bytes of `text`, which holds rendered_room
-// readable bytes (length <= rendered_room), at `out`, which has room for
-// rendered_room bytes; returns the end of what it wrote. All rendered_room
-// bytes are copied, a move of constant size, and only `length` of them
-// count.
-inline char* put_rendered(char* out, const char* text, std::size_t length) {
-  assert(length <= rendered_room);
-  std::memcpy(out, text, rendered_room);
-  return out + length;
-}
-
 // Ends a run's output: writes out what is pending and, for a descriptor,
 // closes it, since some file systems report a failed write only at close.
 // Returns `failure`, the run's own description of what went wrong (lines

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "test_support/int_edges.h"
+
 namespace int_stream {
 namespace {
 
@@ -23,16 +25,7 @@ TEST(IntWriter, WritesPlainDecimal) {
 }
 
 TEST(IntWriter, FormatsEveryMagnitudeAsToChars) {
-  // Every power of ten and its neighbours, both signs, and a sweep.
-  std::vector<std::int32_t> values = {0, -1, 1, 2147483647, -2147483647 - 1};
-  for (std::int64_t p = 1; p <= 1000000000; p *= 10) {
-    for (std::int64_t v : {p - 1, p, p + 1}) {
-      values.push_back(static_cast<std::int32_t>(v));
-      values.push_back(static_cast<std::int32_t>(-v));
-    }
-  }
-  for (std::uint32_t v = 12345; v < 0xfff00000U; v += 7654321U)
-    values.push_back(static_cast<std::int32_t>(v));
+  const std::vector<std::int32_t> values = test_support::formatting_edges();
   for (std::int32_t v : values) {
     char ours[16];
     char theirs[16];

@@ -23,10 +23,10 @@ void group_children(node_table& t, std::int32_t pairs) {
   // list's start with the children in input order.
   for (std::int32_t i = pairs - 1; i >= 0; --i)
     t.child_list[--t.first_child[t.pairs.parent(i)]] = t.pairs.child(i);
-  // The answers that share their bytes with the pairs: the other answers
-  // are still unrendered.
-  const std::size_t pair_bytes = sizeof(std::int32_t) * 2 * static_cast<std::size_t>(pairs);
-  for (std::size_t a = 0; a * sizeof(answer_text) < pair_bytes; ++a) t.answers[a].length = 0;
+  // Pair i shared its bytes with answer i; the other answers are still
+  // unrendered.
+  static_assert(sizeof t.answers[0] == 2 * sizeof t.pairs.values[0]);
+  std::fill(t.answers, t.answers + pairs, int_stream::packed_answer{0});
 }
 
 void prefer_huge_pages(node_table& t) {
@@ -46,7 +46,7 @@ void clear_table(node_table& t) {
   std::fill(std::begin(t.sum), std::end(t.sum), 0);
   std::fill(std::begin(t.state), std::end(t.state), visit::not_started);
   std::fill(std::begin(t.first_child), std::end(t.first_child), 0U);
-  for (answer_text& a : t.answers) a.length = 0;
+  std::fill(std::begin(t.answers), std::end(t.answers), int_stream::packed_answer{0});
   t.used = false;
 }
 

@@ -8,6 +8,7 @@
 
 #include "int_stream/int_reader.h"
 #include "int_stream/int_writer.h"
+#include "int_stream/packed_answer.h"
 
 namespace subtree_sums {
 
@@ -40,13 +41,6 @@ struct pair_lists {
   std::int32_t parent(std::int32_t i) const { return values[2 * static_cast<std::size_t>(i) + 1]; }
 };
 
-// The answer to a query for one node, its decimal sum and a space, as the
-// output gets it; length 0 until the first query for the node renders it.
-struct answer_text {
-  char bytes[int_stream::rendered_room];
-  std::uint8_t length;
-};
-
 // The forest, one entry per node slot in each array. Each field has an
 // array of its own, so that a walk or a query brings into the cache only
 // the fields it uses. Child lists are stored flat, grouped by parent, each
@@ -63,9 +57,9 @@ struct alignas(huge_page_size) node_table {
   // after that, so they share their space.
   union {
     pair_lists pairs;
-    // Rendered once a node's sum is final, so that a node asked for again
-    // and again is formatted once.
-    answer_text answers[node_capacity];
+    // Each node's answer, rendered once its sum is final, so that a node
+    // asked for again and again is formatted once; 0 until then.
+    int_stream::packed_answer answers[node_capacity];
   };
   // The evaluation's explicit stack. Each node on it is in_progress, so it
   // never holds more than node_capacity frames. It comes last: a shallow

@@ -7,6 +7,7 @@
 
 #include "int_stream/int_reader.h"
 #include "int_stream/int_writer.h"
+#include "int_stream/packed_answer.h"
 #include "subtree_sums/evaluate.h"
 #include "subtree_sums/node_table.h"
 
@@ -16,7 +17,7 @@ namespace subtree_sums {
 // up in one loop whose steps do not wait for each other, so the lookups'
 // cache misses overlap without any prefetching (which measured no faster).
 inline constexpr std::size_t query_batch = 64;
-static_assert(query_batch * int_stream::rendered_room <= int_stream::writer_file_capacity);
+static_assert(query_batch * int_stream::packed_answer_room <= int_stream::writer_file_capacity);
 
 // Reads the query count q and then q node indices. For each index x it
 // writes answer(x).sum and one space, where answer(x) gives x's final sum
@@ -42,8 +43,9 @@ std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& o
     const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(query_batch, q - next + 1));
     if (read_status s = read_run(in, xs, wanted, run); s != read_status::ok)
       return read_failure_message(in, s, "query " + std::to_string(next));
-    // Room for the whole batch at once, so that each answer is one copy.
-    int_stream::reserve(out, run.size * int_stream::rendered_room);
+    // Room for the whole batch at once, so that each answer is written with
+    // stores of fixed size and no check.
+    int_stream::reserve(out, run.size * int_stream::packed_answer_room);
     char* at = out.block + out.used;
     std::string failure;
     std::size_t answered = 0;
@@ -53,17 +55,16 @@ std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& o
         failure = node_range_message(x);
         break;
       }
-      answer_text& text = t.answers[x];
-      if (text.length == 0) {
+      int_stream::packed_answer& text = t.answers[x];
+      if (text == 0) {
         const evaluation e = answer(x);
         if (e.on_cycle >= 0) {
           failure = cycle_message(e.on_cycle);
           break;
         }
-        text.length =
-            static_cast<std::uint8_t>(int_stream::put_answer(text.bytes, e.sum) - text.bytes);
+        text = int_stream::pack_answer(e.sum);
       }
-      at = int_stream::put_rendered(at, text.bytes, text.length);
+      at = int_stream::put_packed_answer(at, text);
     }
     out.used = static_cast<std::size_t>(at - out.block);
     if (!failure.empty()) {
