@@ -17,7 +17,10 @@ namespace subtree_sums {
 // up in one loop whose steps do not wait for each other, so the lookups'
 // cache misses overlap without any prefetching (which measured no faster).
 inline constexpr std::size_t query_batch = 64;
-static_assert(query_batch * int_stream::packed_answer_room <= int_stream::writer_file_capacity);
+// Room for one answer, packed or long.
+inline constexpr std::size_t answer_room =
+    std::max<std::size_t>(int_stream::packed_answer_room, 12);
+static_assert(query_batch * answer_room <= int_stream::writer_file_capacity);
 
 // Reads the query count q and then q node indices. For each index x it
 // writes answer(x).sum and one space, where answer(x) gives x's final sum
@@ -45,7 +48,7 @@ std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& o
       return read_failure_message(in, s, "query " + std::to_string(next));
     // Room for the whole batch at once, so that each answer is written with
     // stores of fixed size and no check.
-    int_stream::reserve(out, run.size * int_stream::packed_answer_room);
+    int_stream::reserve(out, run.size * answer_room);
     char* at = out.block + out.used;
     std::string failure;
     std::size_t answered = 0;
@@ -64,7 +67,9 @@ std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& o
         }
         text = int_stream::pack_answer(e.sum);
       }
-      at = int_stream::put_packed_answer(at, text);
+      // A long text is written from the sum, which x keeps once answered.
+      at = text != int_stream::long_answer ? int_stream::put_packed_answer(at, text)
+                                           : int_stream::put_answer(at, t.sum[x]);
     }
     out.used = static_cast<std::size_t>(at - out.block);
     if (!failure.empty()) {

@@ -29,6 +29,9 @@ TEST(SubtreeSumsOndemand, AnswersEachQueryWithItsOwnSubtreeSum) {
           {"a child of two parents", "5 1 2 3 4 5 2 1 3 1 4 2 4 3 5 4 3 2 1 5", "4 7 6 14 5 ", ""},
           {"sums wrap as 32-bit two's complement", "3 -2147483648 -1 -1 2 1 3 1 1 1", "2147483646 ",
            ""},
+          {"answers of seven digits and of eight, each asked again",
+           "3 20000000 -9999999 -10000000 2 1 3 1 8 1 2 3 1 2 3 2 1",
+           "1 -9999999 -10000000 1 -9999999 -10000000 -9999999 1 ", ""},
           {"q <= 0 writes nothing", "1 5 -1 1", "", ""},
           {"a cycle that no query reaches is fine", "3 1 1 1 3 2 2 3 1 1", "1 ", ""},
       });

@@ -33,6 +33,9 @@ TEST(SubtreeSums, AnswersFromTheSumsBelowNodeOne) {
           {"q < 0 writes nothing", "1 5 -3 1", "", ""},
           {"sums wrap as 32-bit two's complement", "3 2147483647 1 1 2 1 3 1 1 1", "-2147483647 ",
            ""},
+          {"answers of seven digits and of eight, each asked again",
+           "3 20000000 -9999999 -10000000 2 1 3 1 8 1 2 3 1 2 3 2 1",
+           "1 -9999999 -10000000 1 -9999999 -10000000 -9999999 1 ", ""},
           {"text after the last query is never read", "1 5 1 1 garbage \xff", "5 ", ""},
           {"a cycle that node 1 does not reach is fine", "3 1 1 1 3 2 2 3 2 1 2", "1 -1 ", ""},
       });
