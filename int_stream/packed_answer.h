@@ -1,5 +1,5 @@
-// Answers rendered once and written many times, from a table of four bytes
-// an answer: a quarter of the room (and of the cache) of their texts.
+// Answers rendered once and written many times, from a table that takes
+// half the room (and the cache) of their texts.
 #pragma once
 
 #include <bit>
@@ -16,17 +16,14 @@
 
 namespace int_stream {
 
-// The decimal text of a 32-bit integer of at most seven digits, in 32 bits:
-// bits 4i..4i+3 hold its (i+1)th digit, the first digit lowest; bits 28..30
-// the number of digits (1 to 7); bit 31 the sign. 0 is no text yet, and
-// long_answer stands for a text of eight digits or more, which is written
-// from the value itself.
-using packed_answer = std::uint32_t;
-inline constexpr packed_answer long_answer = packed_answer{1} << 31;
+// The decimal text of a 32-bit integer in 64 bits: bits 4i..4i+3 hold its
+// (i+1)th digit, the first digit lowest; bits 56..59 the number of digits
+// (1 to 10); bit 63 the sign. 0 is no text at all.
+using packed_answer = std::uint64_t;
 
-// Room that put_packed_answer needs at `out`: a sign and one 8-byte store of
-// digits (the space falls inside it).
-inline constexpr std::size_t packed_answer_room = 9;
+// Room that put_packed_answer needs at `out`: a sign and 16 bytes, one
+// vector store of digits.
+inline constexpr std::size_t packed_answer_room = 17;
 
 // Nibble i of `x` as byte i: each step halves the distance that the
 // nibbles move, as eight_digits splits its lanes.
@@ -44,28 +41,41 @@ constexpr std::uint32_t gather_nibbles(std::uint64_t v) {
   return static_cast<std::uint32_t>(v | (v >> 16));
 }
 
-// The packed text of `value`, the text that put_int writes, or long_answer
-// when it has eight digits or more; never 0.
+// The packed text of `value`, the text that put_int writes; never 0.
 constexpr packed_answer pack_answer(std::int32_t value) {
   const auto magnitude = static_cast<std::uint32_t>(value);
   const std::uint32_t v = value < 0 ? 0U - magnitude : magnitude;
-  if (v >= 10000000) return long_answer;
-  const std::uint64_t d = eight_digits(v);
-  // Leading zeros, at least one; a lone 0 keeps its last digit.
-  const int skip = std::countr_zero(d | (std::uint64_t{1} << 56)) / 8;
-  const auto count = static_cast<std::uint32_t>(8 - skip);
-  return gather_nibbles(d >> (8 * skip)) | (count << 28) | (std::uint32_t{value < 0} << 31);
+  std::uint64_t digits = 0;
+  std::uint64_t count = 0;
+  if (v < 100000000) {
+    const std::uint64_t d = eight_digits(v);
+    // Leading zeros; a lone 0 keeps its last digit.
+    const int skip = std::countr_zero(d | (std::uint64_t{1} << 56)) / 8;
+    digits = gather_nibbles(d >> (8 * skip));
+    count = static_cast<std::uint64_t>(8 - skip);
+  } else {
+    const std::uint32_t top = v / 100000000;  // 1..42
+    const std::uint64_t rest = gather_nibbles(eight_digits(v % 100000000));
+    digits = top >= 10 ? (top / 10) | ((top % 10) << 4) | (rest << 8) : top | (rest << 4);
+    count = top >= 10 ? 10 : 9;
+  }
+  return digits | (count << 56) | (std::uint64_t{value < 0} << 63);
 }
 
 // put_packed_answer in plain integer code, for any processor.
 inline char* put_packed_answer_portable(char* out, packed_answer p) {
-  assert(p != 0 && p != long_answer);
-  const std::size_t count = (p >> 28) & 0x7;
+  assert(p != 0);
+  const auto count = static_cast<std::size_t>((p >> 56) & 0xF);
   *out = '-';
-  out += p >> 31;
+  out += p >> 63;
   if constexpr (std::endian::native == std::endian::little) {
-    const std::uint64_t text = spread_nibbles(p) | 0x3030303030303030ULL;
-    std::memcpy(out, &text, 8);
+    const std::uint64_t first =
+        spread_nibbles(static_cast<std::uint32_t>(p)) | 0x3030303030303030ULL;
+    const auto last = static_cast<std::uint32_t>(p >> 32);
+    // Digits 9 and 10, where there are any.
+    const auto more = static_cast<std::uint16_t>((last & 0xF) | ((last & 0xF0) << 4) | 0x3030);
+    std::memcpy(out, &first, 8);
+    std::memcpy(out + 8, &more, 2);
   } else {
     for (std::size_t i = 0; i < count; ++i)
       out[i] = static_cast<char>('0' + ((p >> (4 * i)) & 0xF));
@@ -74,23 +84,22 @@ inline char* put_packed_answer_portable(char* out, packed_answer p) {
   return out + count + 1;
 }
 
-// Writes the text that `p` holds (neither 0 nor long_answer) and one space
-// at `out`, which has room for packed_answer_room bytes, and returns the end
-// of what it wrote. The stores have fixed sizes: bytes past the end may be
-// overwritten. On x86-64, whose every processor has SSE2, the digits are
-// spread with it.
+// Writes the text that `p` (not 0) holds and one space at `out`, which has
+// room for packed_answer_room bytes, and returns the end of what it wrote.
+// The stores have fixed sizes: bytes past the end may be overwritten. On
+// x86-64, whose every processor has SSE2, the digits are spread with it.
 inline char* put_packed_answer(char* out, packed_answer p) {
 #if defined(__SSE2__)
-  assert(p != 0 && p != long_answer);
-  const std::size_t count = (p >> 28) & 0x7;
+  assert(p != 0);
+  const auto count = static_cast<std::size_t>((p >> 56) & 0xF);
   *out = '-';
-  out += p >> 31;
-  const __m128i v = _mm_cvtsi32_si128(static_cast<int>(p));
+  out += p >> 63;
+  const __m128i v = _mm_cvtsi64_si128(static_cast<long long>(p));
   const __m128i low = _mm_set1_epi8(0x0F);
   // Byte 2i takes the low nibble of byte i, byte 2i + 1 its high nibble.
   const __m128i digits =
       _mm_unpacklo_epi8(_mm_and_si128(v, low), _mm_and_si128(_mm_srli_epi16(v, 4), low));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_or_si128(digits, _mm_set1_epi8('0')));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(digits, _mm_set1_epi8('0')));
   out[count] = ' ';
   return out + count + 1;
 #else

@@ -12,21 +12,15 @@
 namespace int_stream {
 namespace {
 
-// Texts of up to seven digits are packed, and both ways of writing them
-// give the text and space that put_answer writes and touch no byte past
-// their room; longer ones are long_answer.
-TEST(PackedAnswer, BothPathsWriteTheTextOfEveryShortMagnitude) {
+// Both ways of writing a packed answer give the text and space that
+// put_answer writes, and touch no byte past their room.
+TEST(PackedAnswer, BothPathsWriteTheTextOfEveryMagnitude) {
   for (std::int32_t v : test_support::formatting_edges()) {
     char expected[16];
     const std::string_view want(expected,
                                 static_cast<std::size_t>(put_answer(expected, v) - expected));
     const packed_answer p = pack_answer(v);
-    if (v <= -10000000 || v >= 10000000) {
-      EXPECT_EQ(p, long_answer) << v;
-      continue;
-    }
     ASSERT_NE(p, 0U) << v;
-    ASSERT_NE(p, long_answer) << v;
     for (auto put : {put_packed_answer, put_packed_answer_portable}) {
       char out[packed_answer_room + 1];
       std::memset(out, '#', sizeof out);
@@ -40,7 +34,7 @@ TEST(PackedAnswer, BothPathsWriteTheTextOfEveryShortMagnitude) {
 // Answers written back to back each end where the next begins, whatever
 // the slack bytes that each store leaves behind.
 TEST(PackedAnswer, AnswersBackToBackOverwriteEachOthersSlack) {
-  const std::int32_t values[] = {-9999999, 0, 1234567, -5, 1000000, 7, -10, 9999999};
+  const std::int32_t values[] = {-2147483647 - 1, 0, 123456789, -5, 1000000000, 7, -99999999};
   std::string expected;
   for (std::int32_t v : values) expected += std::to_string(v) + " ";
   for (auto put : {put_packed_answer, put_packed_answer_portable}) {

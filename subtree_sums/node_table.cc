@@ -23,11 +23,10 @@ void group_children(node_table& t, std::int32_t pairs) {
   // list's start with the children in input order.
   for (std::int32_t i = pairs - 1; i >= 0; --i)
     t.child_list[--t.first_child[t.pairs.parent(i)]] = t.pairs.child(i);
-  // Value i of the pairs shared its bytes with answer i; the other answers
-  // are still unrendered.
-  static_assert(sizeof t.answers[0] == sizeof t.pairs.values[0]);
-  std::fill(t.answers, t.answers + std::min(2 * pairs, node_capacity),
-            int_stream::packed_answer{0});
+  // Pair i shared its bytes with answer i; the other answers are still
+  // unrendered.
+  static_assert(sizeof t.answers[0] == 2 * sizeof t.pairs.values[0]);
+  std::fill(t.answers, t.answers + pairs, int_stream::packed_answer{0});
 }
 
 void prefer_huge_pages(node_table& t) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "int_stream/answer_writer.h"
 #include "int_stream/int_reader.h"
 #include "int_stream/int_writer.h"
 #include "int_stream/packed_answer.h"
@@ -17,10 +18,8 @@ namespace subtree_sums {
 // up in one loop whose steps do not wait for each other, so the lookups'
 // cache misses overlap without any prefetching (which measured no faster).
 inline constexpr std::size_t query_batch = 64;
-// Room for one answer, packed or long.
-inline constexpr std::size_t answer_room =
-    std::max<std::size_t>(int_stream::packed_answer_room, 12);
-static_assert(query_batch * answer_room <= int_stream::writer_file_capacity);
+static_assert(query_batch * int_stream::packed_answer_room + int_stream::answer_run_slack <=
+              int_stream::writer_file_capacity);
 
 // Reads the query count q and then q node indices. For each index x it
 // writes answer(x).sum and one space, where answer(x) gives x's final sum
@@ -38,6 +37,7 @@ std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& o
   if (read_status s = read_int(in, q); s != read_status::ok)
     return read_failure_message(in, s, "query count");
   std::int32_t xs[query_batch];
+  const int_stream::answer_run_writer write = int_stream::best_answer_writer();
   std::int64_t next = 1;  // the number of the next query to read
   while (next <= q) {
     // The queries already in the block, or else one through a read that
@@ -46,10 +46,9 @@ std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& o
     const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(query_batch, q - next + 1));
     if (read_status s = read_run(in, xs, wanted, run); s != read_status::ok)
       return read_failure_message(in, s, "query " + std::to_string(next));
-    // Room for the whole batch at once, so that each answer is written with
-    // stores of fixed size and no check.
-    int_stream::reserve(out, run.size * answer_room);
-    char* at = out.block + out.used;
+    // Every answer of the batch is rendered first, then all are written at
+    // once.
+    int_stream::packed_answer texts[query_batch];
     std::string failure;
     std::size_t answered = 0;
     for (; answered < run.size; ++answered) {
@@ -67,11 +66,11 @@ std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& o
         }
         text = int_stream::pack_answer(e.sum);
       }
-      // A long text is written from the sum, which x keeps once answered.
-      at = text != int_stream::long_answer ? int_stream::put_packed_answer(at, text)
-                                           : int_stream::put_answer(at, t.sum[x]);
+      texts[answered] = text;
     }
-    out.used = static_cast<std::size_t>(at - out.block);
+    int_stream::reserve(out,
+                        run.size * int_stream::packed_answer_room + int_stream::answer_run_slack);
+    out.used = static_cast<std::size_t>(write(out.block + out.used, texts, answered) - out.block);
     if (!failure.empty()) {
       // Nothing was read since this batch, so the reader can go back to
       // just after the refused query.
