@@ -23,19 +23,21 @@ static_assert(query_batch * int_stream::packed_answer_room + int_stream::answer_
 
 // Reads the query count q and then q node indices. For each index x it
 // writes answer(x).sum and one space, where answer(x) gives x's final sum
-// (it is asked once per node: the text is kept in t.answers). Every answer
-// is written before any read that may block (the reader flushes `out`
-// first), so a person typing queries sees each answer at once. Returns an
-// empty string, or a one-line description of the first query that could not
-// be read or answered, with the reader just after it; the answers before it
-// stay written.
-template <class Answer>
+// (it is asked once per node: the text is kept in t.answers). Calls
+// counted(q) once q is read, before any query. Every answer is written
+// before any read that may block (the reader flushes `out` first), so a
+// person typing queries sees each answer at once. Returns an empty string,
+// or a one-line description of the first query that could not be read or
+// answered, with the reader just after it; the answers before it stay
+// written.
+template <class Answer, class Counted>
 std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& out, node_table& t,
-                           Answer answer) {
+                           Answer answer, Counted counted) {
   using int_stream::read_status;
   std::int32_t q = 0;
   if (read_status s = read_int(in, q); s != read_status::ok)
     return read_failure_message(in, s, "query count");
+  counted(q);
   std::int32_t xs[query_batch];
   const int_stream::answer_run_writer write = int_stream::best_answer_writer();
   std::int64_t next = 1;  // the number of the next query to read

@@ -11,6 +11,10 @@ evaluation compute_sum(node_table& t, std::int32_t v) {
                   [](const node_table& u, std::int32_t c) { return u.state[c] == visit::done; });
 }
 
+void render_all_answers(node_table& t) {
+  for (std::int32_t v = 0; v <= max_node; ++v) t.answers[v] = int_stream::pack_answer(t.sum[v]);
+}
+
 std::string run_subtree_sums(int_stream::int_reader& in, int_stream::int_writer& out) {
   static node_table t;
   std::string failure = read_tree(in, t);
@@ -19,7 +23,17 @@ std::string run_subtree_sums(int_stream::int_reader& in, int_stream::int_writer&
       failure = cycle_message(e.on_cycle) + " reachable from node 1";
   }
   if (failure.empty()) {
-    failure = answer_queries(in, out, t, [&](std::int32_t x) { return evaluation{t.sum[x], -1}; });
+    // Every sum is final now. Rendering each answer at its node's first
+    // query costs a cache miss and a mispredicted branch; when many queries
+    // are to come, all are rendered at once in one pass in order instead.
+    failure = answer_queries(
+        in, out, t,
+        [&](std::int32_t x) {
+          return evaluation{t.sum[x], -1};
+        },
+        [&](std::int32_t q) {
+          if (q >= render_all_from) render_all_answers(t);
+        });
   }
   return finish_output(out, std::move(failure));
 }

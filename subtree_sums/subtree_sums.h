@@ -15,6 +15,14 @@ namespace subtree_sums::eager {
 // node once. Returns the sum, or the cycle met on the way.
 evaluation compute_sum(node_table& t, std::int32_t v);
 
+// The least query count for which every answer is rendered before the
+// first query: a quarter of the slots, past which a pass over all of them
+// costs less than rendering those asked for one by one.
+inline constexpr std::int32_t render_all_from = node_capacity / 4;
+
+// Renders the answer of every slot from its sum, which must be final.
+void render_all_answers(node_table& t);
+
 // The whole program: reads the forest from `in`, computes every sum below
 // node 1, then answers each query with the stored sum of the queried node
 // and a space. Returns an empty string, or a one-line description of what

@@ -19,7 +19,8 @@ std::string run_subtree_sums_ondemand(int_stream::int_reader& in, int_stream::in
   static node_table t;
   std::string failure = read_tree(in, t);
   if (failure.empty())
-    failure = answer_queries(in, out, t, [&](std::int32_t x) { return sum_of(t, x); });
+    failure = answer_queries(
+        in, out, t, [&](std::int32_t x) { return sum_of(t, x); }, [](std::int32_t) {});
   return finish_output(out, std::move(failure));
 }
 

@@ -82,5 +82,26 @@ TEST(SubtreeSums, ComputesEachNodeOnceOnALadderOfDoubledPaths) {
   EXPECT_EQ(o.out, std::to_string(sums[0]) + " " + std::to_string(sums[1]) + " 1 -1 ");
 }
 
+TEST(SubtreeSums, AnswersAlikeWhetherRenderedOneByOneOrAllAtOnce) {
+  // Reached and unreached nodes, slot 0 and slots above n reached and not,
+  // sums of every length; asked for by few queries and by enough for every
+  // answer to be rendered before the first.
+  const std::string forest = "5 -2147483648 7 -9999999 123456789 5  2 1  0 2  100004 0  3 100004\n";
+  const std::string asked = "1 2 3 4 5 0 100004 100003 ";
+  const test_support::outcome few = run_on(run_subtree_sums, forest + "8 " + asked);
+  ASSERT_EQ(few.failure, "");
+  ASSERT_EQ(few.out, "2137483656 -9999992 -9999999 -1 -1 -9999999 -9999999 0 ");
+  const std::int32_t rounds = render_all_from / 8 + 1;
+  std::string input = forest + std::to_string(8 * rounds) + " ";
+  std::string expected;
+  for (std::int32_t r = 0; r < rounds; ++r) {
+    input += asked;
+    expected += few.out;
+  }
+  const test_support::outcome many = run_on(run_subtree_sums, input);
+  EXPECT_EQ(many.failure, "");
+  EXPECT_EQ(many.out, expected);
+}
+
 }  // namespace
 }  // namespace subtree_sums::eager
