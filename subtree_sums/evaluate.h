@@ -19,7 +19,8 @@ struct evaluation {
 // below it that `known(t, node)` does not accept as already summed. Each
 // node is computed once, with an explicit stack, however many paths lead to
 // it and however deep it lies; its sum (weight plus its children's sums,
-// wrapping as 32-bit two's complement) is stored and it is marked done.
+// wrapping as 32-bit two's complement) is stored, its answer rendered while
+// the sum is still in the cache, and it is marked done.
 // A child still in_progress closes a cycle: the evaluation stops and names
 // it, leaving the nodes on the stack in_progress.
 template <class Known>
@@ -61,6 +62,7 @@ evaluation evaluate(node_table& t, std::int32_t root, Known known) {
       continue;
     }
     t.state[f.v] = visit::done;
+    t.answers[f.v] = int_stream::pack_answer(t.sum[f.v]);
     if (--depth > 0) add(stack[depth - 1].v, t.sum[f.v]);
   }
   return {t.sum[root], -1};

@@ -12,7 +12,9 @@ evaluation compute_sum(node_table& t, std::int32_t v) {
 }
 
 void render_all_answers(node_table& t) {
-  for (std::int32_t v = 0; v <= max_node; ++v) t.answers[v] = int_stream::pack_answer(t.sum[v]);
+  for (std::int32_t v = 0; v <= max_node; ++v) {
+    if (t.answers[v] == 0) t.answers[v] = int_stream::pack_answer(t.sum[v]);
+  }
 }
 
 std::string run_subtree_sums(int_stream::int_reader& in, int_stream::int_writer& out) {
