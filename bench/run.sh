@@ -5,10 +5,12 @@
 #
 #   bench/run.sh            the whole report (a few minutes)
 #   RUNS=5 bench/run.sh     fewer timed runs per command (default 10)
+#   ROUNDS=9 bench/run.sh   more rounds of the ratio rows (default 5)
 #
-# CPU time is user + system, the mean over the runs that hyperfine reports;
-# each table row is one hyperfine run, so its commands share the machine's
-# state. Peak memory comes from GNU time. Inputs go to bench/out/ (about
+# CPU time is user + system, the mean over the runs that hyperfine reports.
+# Each hyperfine run times its commands side by side, so they share the
+# machine's state; the rows against the plain parse and the rival give the
+# median, over several such runs, of each time and each ratio. Peak memory comes from GNU time. Inputs go to bench/out/ (about
 # 160 MB), the growth plot to bench/growth.png. Missing tools (hyperfine,
 # GNU time, bc, gnuplot) are installed with apt-get when run as root.
 set -euo pipefail
@@ -17,6 +19,7 @@ root=$PWD
 out=$root/bench/out
 bin=$root/build/default
 runs=${RUNS:-10}
+rounds=${ROUNDS:-5}
 
 need=()
 command -v hyperfine >/dev/null || need+=(hyperfine)
@@ -75,6 +78,8 @@ peak_kib() {  # peak_kib INPUT PROGRAM
 
 ratio() { echo "$1 / $2" | bc -l; }
 
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
 # compare NAME INPUT PROGRAM [RIVAL [STREAMS...]]: the program's CPU time and
 # its ratios, with the output thrown away and through a pipe, to the plain
 # parse (the fixed yardstick) and to the hand-written rival; then how many
@@ -86,10 +91,18 @@ compare() {
   local mode t line
   line=$(printf '%-22s %-7s' "$program" "$name")
   for mode in null pipe; do
-    mapfile -t t < <(cpu_seconds "$mode" "$input" "$program" plain-parse ${rival:+"$rival"})
-    line+=$(printf ' | %s %6.1f ms %5.2fx plain' "$mode" "$(echo "${t[0]} * 1000" | bc -l)" \
-      "$(ratio "${t[0]}" "${t[1]}")")
-    [ -n "$rival" ] && line+=$(printf ' %5.2fx rival' "$(ratio "${t[0]}" "${t[2]}")")
+    # One hyperfine run per round, its commands side by side; the medians
+    # over the rounds, which drift with the machine's load.
+    local r times=() plain=() rivals=()
+    for ((r = 0; r < rounds; r++)); do
+      mapfile -t t < <(cpu_seconds "$mode" "$input" "$program" plain-parse ${rival:+"$rival"})
+      times+=("${t[0]}")
+      plain+=("$(ratio "${t[0]}" "${t[1]}")")
+      [ -n "$rival" ] && rivals+=("$(ratio "${t[0]}" "${t[2]}")")
+    done
+    line+=$(printf ' | %s %6.1f ms %5.2fx plain' "$mode" "$(echo "$(median "${times[@]}") * 1000" | bc -l)" \
+      "$(median "${plain[@]}")")
+    [ -n "$rival" ] && line+=$(printf ' %5.2fx rival' "$(median "${rivals[@]}")")
   done
   if [ $# -gt 0 ]; then
     mapfile -t t < <(cpu_seconds pipe "$input" "$program" "$@")
@@ -104,7 +117,8 @@ compare() {
 
 echo "# CPU time (user + system), mean of $runs runs, on $(nproc) x" \
   "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
-echo "# ratios: program / plain parse, program / rival; output thrown away (null) or piped"
+echo "# ratios: program / plain parse, program / rival, medians of $rounds rounds;" \
+  "output thrown away (null) or piped"
 compare tree "$out/tree.in" subtree-sums subtree-sums-rival \
   subtree-sums-untied-streams subtree-sums-default-streams
 compare tree "$out/tree.in" subtree-sums-ondemand subtree-sums-ondemand-rival \

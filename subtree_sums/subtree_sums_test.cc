@@ -26,6 +26,8 @@ TEST(SubtreeSums, AnswersFromTheSumsBelowNodeOne) {
            "4 3 3 -1 ", ""},
           {"a child of two parents counts in both", "5 1 2 3 4 5 2 1 3 1 4 2 4 3 5 1 2 3 4 5",
            "14 6 7 4 -1 ", ""},
+          {"a child of two parents met only at the deepest level",
+           "7 1 2 3 4 5 6 7 2 1 3 1 4 2 5 3 6 4 6 5 7 1 2 3 4 5 6 7", "27 12 14 10 11 6 -1 ", ""},
           {"n = 0", "0 1 1", "0 ", ""},
           {"n < 0 reads no weights", "-5 3 1 0 7", "0 0 0 ", ""},
           {"n = 1", "1 -7 2 1 0", "-7 0 ", ""},
