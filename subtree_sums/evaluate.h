@@ -15,6 +15,59 @@ struct evaluation {
   std::int32_t on_cycle;
 };
 
+// Adds `part` to the sum of `v`, wrapping as 32-bit two's complement.
+inline void add_to_sum(node_table& t, std::int32_t v, std::int32_t part) {
+  t.sum[v] = static_cast<std::int32_t>(static_cast<std::uint32_t>(t.sum[v]) +
+                                       static_cast<std::uint32_t>(part));
+}
+
+// evaluate's common case, breadth first: when no node below `root` that
+// `known` rejects is reached twice (no shared child, no cycle), sums them
+// all as evaluate would and returns true. Otherwise returns false with every
+// node's state and sum as read_tree left them, for the depth-first walk. A walk's next node
+// depends on the loads of this one, where a queue's are known ahead, so
+// their cache misses overlap.
+template <class Known>
+bool evaluate_tree(node_table& t, std::int32_t root, Known known) {
+  // The queue holds each node with its parent; the stack's room is free.
+  frame* const queue = t.stack;
+  std::size_t tail = 0;
+  auto put = [&](std::int32_t v, std::int32_t parent) {
+    t.state[v] = visit::in_progress;
+    t.sum[v] = t.weight[v];
+    queue[tail++] = frame{v, static_cast<std::uint32_t>(parent)};
+  };
+  put(root, root);
+  for (std::size_t head = 0; head < tail; ++head) {
+    const std::int32_t v = queue[head].v;
+    for (std::uint32_t k = t.first_child[v], end = t.first_child[v + 1]; k != end; ++k) {
+      const std::int32_t c = t.child_list[k];
+      if (known(t, c)) {
+        add_to_sum(t, v, t.sum[c]);
+      } else if (t.state[c] == visit::not_started) {
+        put(c, v);
+      } else {
+        // Reached twice: the walk takes over, from the sums read_tree left.
+        for (std::size_t i = 0; i < tail; ++i) {
+          const std::int32_t u = queue[i].v;
+          t.state[u] = visit::not_started;
+          t.sum[u] = u >= 1 && u <= t.nodes ? not_computed : 0;
+        }
+        return false;
+      }
+    }
+  }
+  // A node lies after its parent in the queue: from the last to the first,
+  // each sum is final when it is added to its parent's.
+  for (std::size_t i = tail; i-- > 0;) {
+    const std::int32_t v = queue[i].v;
+    t.state[v] = visit::done;
+    t.answers[v] = int_stream::pack_answer(t.sum[v]);
+    if (i > 0) add_to_sum(t, static_cast<std::int32_t>(queue[i].next), t.sum[v]);
+  }
+  return true;
+}
+
 // Computes the sum of `root`, which must be not_started, and of every node
 // below it that `known(t, node)` does not accept as already summed. Each
 // node is computed once, with an explicit stack, however many paths lead to
@@ -25,12 +78,10 @@ struct evaluation {
 // it, leaving the nodes on the stack in_progress.
 template <class Known>
 evaluation evaluate(node_table& t, std::int32_t root, Known known) {
+  if (evaluate_tree(t, root, known)) return {t.sum[root], -1};
   frame* const stack = t.stack;
   std::int32_t depth = 0;
-  auto add = [&](std::int32_t v, std::int32_t part) {
-    t.sum[v] = static_cast<std::int32_t>(static_cast<std::uint32_t>(t.sum[v]) +
-                                         static_cast<std::uint32_t>(part));
-  };
+  auto add = [&](std::int32_t v, std::int32_t part) { add_to_sum(t, v, part); };
   auto enter = [&](std::int32_t v) {
     t.state[v] = visit::in_progress;
     t.sum[v] = t.weight[v];

@@ -47,6 +47,7 @@ void clear_table(node_table& t) {
   std::fill(std::begin(t.state), std::end(t.state), visit::not_started);
   std::fill(std::begin(t.first_child), std::end(t.first_child), 0U);
   std::fill(std::begin(t.answers), std::end(t.answers), int_stream::packed_answer{0});
+  t.nodes = 0;
   t.used = false;
 }
 
@@ -59,6 +60,7 @@ std::string read_tree(int_stream::int_reader& in, node_table& t) {
     return read_failure_message(in, s, "node count");
   if (n > max_node)
     return "node count " + std::to_string(n) + " exceeds the limit of " + std::to_string(max_node);
+  t.nodes = std::max(n, 0);
   if (n >= huge_pages_from) prefer_huge_pages(t);
 
   std::string failure = read_values(

@@ -65,6 +65,9 @@ struct alignas(huge_page_size) node_table {
   // never holds more than node_capacity frames. It comes last: a shallow
   // forest touches only its start.
   frame stack[node_capacity];
+  // The n that read_tree read, or 0 for any n below 1: the slots that hold
+  // nodes are 1..nodes.
+  std::int32_t nodes;
   // Whether anything above has been written since the table was all zero,
   // as it starts: the first read_tree of a run need not clear it.
   bool used;
