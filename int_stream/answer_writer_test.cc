@@ -16,8 +16,8 @@ namespace {
 // and the rest after them) as put_answer would, and stays inside its room.
 TEST(AnswerWriter, EveryPathWritesRunsOfEveryLengthAsPutAnswer) {
   const std::vector<std::int32_t> values = test_support::formatting_edges();
-  std::vector<packed_answer> texts;
-  for (std::int32_t v : values) texts.push_back(pack_answer(v));
+  std::vector<packed_answer> texts(values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) texts[i] = pack_answer(values[i]);
   for (const answer_path& path : supported_answer_paths()) {
     for (std::size_t start = 0; start < 9; ++start) {
       for (std::size_t count = 0; start + count <= texts.size() && count <= 40; ++count) {

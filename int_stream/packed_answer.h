@@ -59,7 +59,8 @@ constexpr packed_answer pack_answer(std::int32_t value) {
     digits = top >= 10 ? (top / 10) | ((top % 10) << 4) | (rest << 8) : top | (rest << 4);
     count = top >= 10 ? 10 : 9;
   }
-  return digits | (count << 56) | (std::uint64_t{value < 0} << 63);
+  const std::uint64_t sign = value < 0 ? 1 : 0;
+  return digits | (count << 56) | (sign << 63);
 }
 
 // put_packed_answer in plain integer code, for any processor.
