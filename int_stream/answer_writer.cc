@@ -5,6 +5,8 @@
 #include <cassert>
 #include <cstdint>
 
+#include "int_stream/cpu_features.h"
+
 #if defined(__x86_64__) && defined(SCAN_AVX512)
 #include <immintrin.h>
 #endif
@@ -113,11 +115,7 @@ struct path_list {
 path_list find_paths() {
   path_list paths;
 #if defined(__x86_64__) && defined(SCAN_AVX512)
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-      __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
-      __builtin_cpu_supports("popcnt"))
-    paths.add({"avx512", write_avx512});
+  if (has_avx512_vbmi2()) paths.add({"avx512", write_avx512});
 #endif
   paths.add({"portable", write_portable});
   return paths;

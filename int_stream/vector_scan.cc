@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "int_stream/cpu_features.h"
 #include "int_stream/scan_windows.h"
 
 #if defined(__x86_64__) && (defined(SCAN_AVX2) || defined(SCAN_AVX512))
@@ -275,17 +276,11 @@ struct path_list {
 
 path_list find_paths() {
   path_list paths;
-#if defined(__x86_64__) && (defined(SCAN_AVX2) || defined(SCAN_AVX512))
-  __builtin_cpu_init();
-#endif
 #if defined(__x86_64__) && defined(SCAN_AVX512)
-  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-      __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
-      __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt"))
-    paths.add({"avx512", scan_avx512});
+  if (has_avx512_vbmi2()) paths.add({"avx512", scan_avx512});
 #endif
 #if defined(__x86_64__) && defined(SCAN_AVX2)
-  if (__builtin_cpu_supports("avx2")) paths.add({"avx2", scan_avx2});
+  if (has_avx2()) paths.add({"avx2", scan_avx2});
 #endif
   paths.add({"portable", nullptr});
   return paths;
