@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "int_stream/cpu_features.h"
+#include "int_stream/path_list.h"
 
 #if defined(__x86_64__) && defined(SCAN_AVX512)
 #include <immintrin.h>
@@ -106,14 +107,10 @@ ANSWER_AVX512_TARGET char* write_avx512(char* out, const packed_answer* texts, s
 
 #endif
 
-struct path_list {
-  answer_path paths[2];
-  std::size_t count = 0;
-  void add(answer_path p) { paths[count++] = p; }
-};
+using paths_here = path_list<answer_path, 2>;
 
-path_list find_paths() {
-  path_list paths;
+paths_here find_paths() {
+  paths_here paths;
 #if defined(__x86_64__) && defined(SCAN_AVX512)
   if (has_avx512_vbmi2()) paths.add({"avx512", write_avx512});
 #endif
@@ -124,8 +121,8 @@ path_list find_paths() {
 }  // namespace
 
 std::span<const answer_path> supported_answer_paths() {
-  static const path_list found = find_paths();
-  return {found.paths, found.count};
+  static const paths_here found = find_paths();
+  return found.all();
 }
 
 answer_run_writer best_answer_writer() {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "int_stream/cpu_features.h"
+#include "int_stream/path_list.h"
 #include "int_stream/scan_windows.h"
 
 #if defined(__x86_64__) && (defined(SCAN_AVX2) || defined(SCAN_AVX512))
@@ -268,14 +269,10 @@ __attribute__((target("avx2"))) std::size_t scan_avx2(const char*& p, const char
 
 #endif
 
-struct path_list {
-  scan_path paths[3];
-  std::size_t count = 0;
-  void add(scan_path p) { paths[count++] = p; }
-};
+using paths_here = path_list<scan_path, 3>;
 
-path_list find_paths() {
-  path_list paths;
+paths_here find_paths() {
+  paths_here paths;
 #if defined(__x86_64__) && defined(SCAN_AVX512)
   if (has_avx512_vbmi2()) paths.add({"avx512", scan_avx512});
 #endif
@@ -289,8 +286,8 @@ path_list find_paths() {
 }  // namespace
 
 std::span<const scan_path> supported_scan_paths() {
-  static const path_list found = find_paths();
-  return {found.paths, found.count};
+  static const paths_here found = find_paths();
+  return found.all();
 }
 
 vector_scanner best_scanner() {
