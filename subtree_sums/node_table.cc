@@ -52,16 +52,17 @@ void clear_table(node_table& t) {
 }
 
 std::string read_tree(int_stream::int_reader& in, node_table& t) {
+  std::int32_t n = 0;
+  const read_status got_n = read_int(in, n);
+  // Before the table is touched at all, even its `used` flag: a huge page
+  // can only back a stretch of memory that no ordinary page does yet.
+  if (got_n == read_status::ok && n >= huge_pages_from && n <= max_node) prefer_huge_pages(t);
   clear_table(t);
   t.used = true;
-
-  std::int32_t n = 0;
-  if (read_status s = read_int(in, n); s != read_status::ok)
-    return read_failure_message(in, s, "node count");
+  if (got_n != read_status::ok) return read_failure_message(in, got_n, "node count");
   if (n > max_node)
     return "node count " + std::to_string(n) + " exceeds the limit of " + std::to_string(max_node);
   t.nodes = std::max(n, 0);
-  if (n >= huge_pages_from) prefer_huge_pages(t);
 
   std::string failure = read_values(
       in, n,
