@@ -1,6 +1,7 @@
 // The subtree-sum programs' algorithm on the standard streams, as a user
 // would first write it: the same node table and evaluation, with >> and <<.
 // Built as subtree-sums[-ondemand]-{untied,default}-streams.
+#include <algorithm>
 #include <iostream>
 
 #include "subtree_sums/node_table.h"
@@ -18,6 +19,7 @@ int main() {
   clear_table(t);
   std::int32_t n = 0;
   std::cin >> n;
+  t.nodes = std::max(n, 0);
   for (std::int32_t v = 1; v <= n; ++v) {
     std::cin >> t.weight[v];
     t.sum[v] = not_computed;
