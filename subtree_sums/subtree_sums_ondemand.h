@@ -14,9 +14,10 @@ namespace subtree_sums::ondemand {
 
 // Whether node `v` holds its final sum: it was computed, or it is a slot
 // outside 1..n, which read_tree left with sum 0 and which counts as summed.
+// Told apart by state and index alone, so that a node not yet summed costs
+// no load of its sum.
 inline bool has_sum(const node_table& t, std::int32_t v) {
-  return t.state[v] == visit::done ||
-         (t.state[v] == visit::not_started && t.sum[v] != not_computed);
+  return t.state[v] == visit::done || v < 1 || v > t.nodes;
 }
 
 // The sum of `v`: the stored one if it has one, else compute_sum(v).
