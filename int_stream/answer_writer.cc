@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstdint>
 
+#include "int_stream/byte_table.h"
 #include "int_stream/cpu_features.h"
 #include "int_stream/path_list.h"
 
@@ -33,15 +34,6 @@ char* write_portable(char* out, const packed_answer* texts, std::size_t count) {
 // and Zen 4 on.
 #define ANSWER_AVX512_TARGET \
   __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt")))
-
-// 64 bytes, byte k holding value(k).
-struct byte_table {
-  alignas(64) std::int8_t bytes[64];
-  template <class Value>
-  explicit constexpr byte_table(Value value) : bytes() {
-    for (int k = 0; k < 64; ++k) bytes[k] = static_cast<std::int8_t>(value(k));
-  }
-};
 
 // Four answers to a vector, 16 bytes each: byte 0 a "-", bytes 1 to 10 the
 // digits, the space after the last. Digit d of answer a is nibble d of its

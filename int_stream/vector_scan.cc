@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "int_stream/byte_table.h"
 #include "int_stream/cpu_features.h"
 #include "int_stream/path_list.h"
 #include "int_stream/scan_windows.h"
@@ -38,14 +39,6 @@ SCAN_AVX512_TARGET byte_classes classify_avx512(__m512i v, std::uint64_t valid) 
   return {space & valid, digit & valid, minus & valid};
 }
 
-// 64 bytes, byte k holding value(k).
-struct byte_table {
-  alignas(64) std::int8_t bytes[64];
-  template <class Value>
-  explicit constexpr byte_table(Value value) : bytes() {
-    for (int k = 0; k < 64; ++k) bytes[k] = static_cast<std::int8_t>(value(k));
-  }
-};
 constexpr byte_table index_table([](int k) { return k; });
 constexpr byte_table lane_token_table([](int k) { return k / 8; });  // lane i: token i
 constexpr byte_table lane_offset_table([](int k) { return k % 8 - 8; });
