@@ -51,7 +51,7 @@ bool evaluate_tree(node_table& t, std::int32_t root, Known known) {
         for (std::size_t i = 0; i < tail; ++i) {
           const std::int32_t u = queue[i].v;
           t.state[u] = visit::not_started;
-          t.sum[u] = u >= 1 && u <= t.nodes ? not_computed : 0;
+          t.sum[u] = holds_node(t, u) ? not_computed : 0;
         }
         return false;
       }

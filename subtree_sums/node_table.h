@@ -79,6 +79,10 @@ inline std::span<const std::int32_t> children(const node_table& t, std::int32_t 
 
 inline bool valid_node(std::int32_t v) { return v >= 0 && v <= max_node; }
 
+// Whether slot `v` holds one of the nodes 1..n that read_tree read, rather
+// than slot 0 or a slot above n.
+inline bool holds_node(const node_table& t, std::int32_t v) { return v >= 1 && v <= t.nodes; }
+
 // Groups the first `pairs` pairs of t.pairs by parent into child_list,
 // keeping input order within each parent, and sets first_child; then every
 // answer is unrendered again. Expects every first_child to be 0.

@@ -17,7 +17,7 @@ namespace subtree_sums::ondemand {
 // Told apart by state and index alone, so that a node not yet summed costs
 // no load of its sum.
 inline bool has_sum(const node_table& t, std::int32_t v) {
-  return t.state[v] == visit::done || v < 1 || v > t.nodes;
+  return t.state[v] == visit::done || !holds_node(t, v);
 }
 
 // The sum of `v`: the stored one if it has one, else compute_sum(v).
