@@ -63,12 +63,17 @@ constexpr packed_answer pack_answer(std::int32_t value) {
   return digits | (count << 56) | (sign << 63);
 }
 
+// The number of digits of the text that `p` holds, and whether it has a
+// sign.
+constexpr std::size_t packed_length(packed_answer p) { return (p >> 56) & 0xF; }
+constexpr bool packed_negative(packed_answer p) { return (p >> 63) != 0; }
+
 // put_packed_answer in plain integer code, for any processor.
 inline char* put_packed_answer_portable(char* out, packed_answer p) {
   assert(p != 0);
-  const auto count = static_cast<std::size_t>((p >> 56) & 0xF);
+  const std::size_t count = packed_length(p);
   *out = '-';
-  out += p >> 63;
+  out += packed_negative(p) ? 1 : 0;
   if constexpr (std::endian::native == std::endian::little) {
     const std::uint64_t first =
         spread_nibbles(static_cast<std::uint32_t>(p)) | 0x3030303030303030ULL;
@@ -92,9 +97,9 @@ inline char* put_packed_answer_portable(char* out, packed_answer p) {
 inline char* put_packed_answer(char* out, packed_answer p) {
 #if defined(__SSE2__)
   assert(p != 0);
-  const auto count = static_cast<std::size_t>((p >> 56) & 0xF);
+  const std::size_t count = packed_length(p);
   *out = '-';
-  out += p >> 63;
+  out += packed_negative(p) ? 1 : 0;
   const __m128i v = _mm_cvtsi64_si128(static_cast<long long>(p));
   const __m128i low = _mm_set1_epi8(0x0F);
   // Byte 2i takes the low nibble of byte i, byte 2i + 1 its high nibble.
