@@ -144,4 +144,21 @@ inline bool take_window(const char*& p, const byte_classes& m, window_state& sta
   return next_window(p, w, state, taken, last, count == max);
 }
 
+// take_window for a scanner's loop, through copies of its position, state
+// and count: were their own addresses passed, the compiler would keep them
+// in memory across the whole loop, and the next window's load would wait on
+// a store.
+inline bool take_window_copy(const char*& p, const byte_classes& m, window_state& state,
+                             std::int32_t* values, std::size_t max, std::size_t& count) {
+  const char* q = p;
+  window_state s = state;
+  std::size_t c = count;
+  const byte_classes classes = m;
+  const bool more = take_window(q, classes, s, values, max, c);
+  p = q;
+  state = s;
+  count = c;
+  return more;
+}
+
 }  // namespace int_stream

@@ -47,8 +47,12 @@ constexpr byte_table lane_offset_table([](int k) { return k % 8 - 8; });
 // in order by byte compression, each token's digits moved to the top of a
 // 64-bit lane by a byte permute, then combined in pairs, quads and octets
 // by multiply-adds.
-SCAN_AVX512_TARGET std::size_t scan_avx512(const char*& p, const char* end, std::int32_t* values,
-                                           std::size_t max) {
+SCAN_AVX512_TARGET std::size_t scan_avx512(const char*& position, const char* end,
+                                           std::int32_t* values, std::size_t max) {
+  // The position, the state and the count are locals whose addresses never
+  // escape, so that they stay in registers: the next window's load waits on
+  // the position.
+  const char* p = position;
   const __m512i index = _mm512_load_si512(index_table.bytes);
   const __m512i lane_token = _mm512_load_si512(lane_token_table.bytes);
   const __m512i lane_offset = _mm512_load_si512(lane_offset_table.bytes);
@@ -74,7 +78,7 @@ SCAN_AVX512_TARGET std::size_t scan_avx512(const char*& p, const char* end, std:
     // Nine digits or more: the scalar conversion takes this window.
     if (_mm512_mask_cmpgt_epu8_mask(taken, _mm512_sub_epi8(ends_at, digits_at),
                                     _mm512_set1_epi8(8)) != 0) {
-      if (!take_window(p, m, state, values, max, count)) break;
+      if (!take_window_copy(p, m, state, values, max, count)) break;
       continue;
     }
     const std::uint64_t negatives = _pext_u64(m.minus, w.starts);  // bit i: token i
@@ -101,6 +105,7 @@ SCAN_AVX512_TARGET std::size_t scan_avx512(const char*& p, const char* end, std:
         take == 0 ? 0 : std::countr_zero(_pdep_u64(std::uint64_t{1} << (take - 1), w.ends));
     if (!next_window(p, w, state, take, last, count == max)) break;
   }
+  position = p;
   return count;
 }
 
@@ -220,8 +225,10 @@ __attribute__((target("avx2"))) void convert_four(const char* p, const std::uint
   }
 }
 
-__attribute__((target("avx2"))) std::size_t scan_avx2(const char*& p, const char* end,
+__attribute__((target("avx2"))) std::size_t scan_avx2(const char*& position, const char* end,
                                                       std::int32_t* values, std::size_t max) {
+  // In registers, as in scan_avx512.
+  const char* p = position;
   std::size_t count = 0;
   window_state state;
   // Where the tokens' digits start and where they end, in order; bytes past
@@ -247,7 +254,7 @@ __attribute__((target("avx2"))) std::size_t scan_avx2(const char*& p, const char
         _mm256_movemask_epi8(_mm256_cmpgt_epi8(lengths, _mm256_set1_epi8(8))));
     const std::uint32_t taken = take >= 32 ? ~0U : (1U << take) - 1;
     if ((too_long & taken) != 0) {
-      if (!take_window(p, m, state, values, max, count)) break;
+      if (!take_window_copy(p, m, state, values, max, count)) break;
       continue;
     }
     for (std::size_t g = 0; g < take; g += 4)
@@ -257,6 +264,7 @@ __attribute__((target("avx2"))) std::size_t scan_avx2(const char*& p, const char
     const int last = take == 0 ? 0 : ends_at[take - 1];
     if (!next_window(p, w, state, take, last, count == max)) break;
   }
+  position = p;
   return count;
 }
 
