@@ -13,6 +13,16 @@ bool has_avx512_vbmi2() {
 #endif
 }
 
+bool has_avx512_cd() {
+#if defined(__x86_64__) && defined(__GNUC__)
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512cd");
+#else
+  return false;
+#endif
+}
+
 bool has_avx2() {
 #if defined(__x86_64__) && defined(__GNUC__)
   __builtin_cpu_init();

@@ -9,6 +9,11 @@ namespace int_stream {
 // these.
 bool has_avx512_vbmi2();
 
+// Whether this is an x86-64 processor with AVX-512 F and BW and conflict
+// detection (CD): Skylake-X and Zen 4 on. The answer packer's AVX-512 path
+// needs these.
+bool has_avx512_cd();
+
 // Whether this is an x86-64 processor with AVX2.
 bool has_avx2();
 

@@ -23,12 +23,13 @@ inline void add_to_sum(node_table& t, std::int32_t v, std::int32_t part) {
 
 // evaluate's common case, breadth first: when no node below `root` that
 // `known` rejects is reached twice (no shared child, no cycle), sums them
-// all as evaluate would and returns true. Otherwise returns false with every
+// all (and renders their answers if `render`) as evaluate would and returns
+// true. Otherwise returns false with every
 // node's state and sum as read_tree left them, for the depth-first walk. A walk's next node
 // depends on the loads of this one, where a queue's are known ahead, so
 // their cache misses overlap.
 template <class Known>
-bool evaluate_tree(node_table& t, std::int32_t root, Known known) {
+bool evaluate_tree(node_table& t, std::int32_t root, Known known, bool render) {
   // The queue holds each node with its parent; the stack's room is free.
   frame* const queue = t.stack;
   std::size_t tail = 0;
@@ -62,9 +63,11 @@ bool evaluate_tree(node_table& t, std::int32_t root, Known known) {
   for (std::size_t i = tail; i-- > 0;) {
     const std::int32_t v = queue[i].v;
     t.state[v] = visit::done;
-    t.answers[v] = int_stream::pack_answer(t.sum[v]);
     if (i > 0) add_to_sum(t, static_cast<std::int32_t>(queue[i].next), t.sum[v]);
   }
+  // Apart from the walk back, whose steps wait on scattered loads: the
+  // rendering is work of its own, done many nodes at a time.
+  if (render) render_answers(t, queue, tail);
   return true;
 }
 
@@ -72,13 +75,13 @@ bool evaluate_tree(node_table& t, std::int32_t root, Known known) {
 // below it that `known(t, node)` does not accept as already summed. Each
 // node is computed once, with an explicit stack, however many paths lead to
 // it and however deep it lies; its sum (weight plus its children's sums,
-// wrapping as 32-bit two's complement) is stored, its answer rendered while
-// the sum is still in the cache, and it is marked done.
+// wrapping as 32-bit two's complement) is stored, its answer rendered if
+// `render`, and it is marked done.
 // A child still in_progress closes a cycle: the evaluation stops and names
 // it, leaving the nodes on the stack in_progress.
 template <class Known>
-evaluation evaluate(node_table& t, std::int32_t root, Known known) {
-  if (evaluate_tree(t, root, known)) return {t.sum[root], -1};
+evaluation evaluate(node_table& t, std::int32_t root, Known known, bool render) {
+  if (evaluate_tree(t, root, known, render)) return {t.sum[root], -1};
   frame* const stack = t.stack;
   std::int32_t depth = 0;
   auto add = [&](std::int32_t v, std::int32_t part) { add_to_sum(t, v, part); };
@@ -113,7 +116,7 @@ evaluation evaluate(node_table& t, std::int32_t root, Known known) {
       continue;
     }
     t.state[f.v] = visit::done;
-    t.answers[f.v] = int_stream::pack_answer(t.sum[f.v]);
+    if (render) t.answers[f.v] = int_stream::pack_answer(t.sum[f.v]);
     if (--depth > 0) add(stack[depth - 1].v, t.sum[f.v]);
   }
   return {t.sum[root], -1};

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "int_stream/answer_packer.h"
+
 namespace subtree_sums {
 
 using int_stream::read_status;
@@ -27,6 +29,19 @@ void group_children(node_table& t, std::int32_t pairs) {
   // unrendered.
   static_assert(sizeof t.answers[0] == 2 * sizeof t.pairs.values[0]);
   std::fill(t.answers, t.answers + pairs, int_stream::packed_answer{0});
+}
+
+void render_answers(node_table& t, const frame* nodes, std::size_t count) {
+  const int_stream::answer_packer pack = int_stream::best_answer_packer();
+  constexpr std::size_t chunk = 64;
+  std::int32_t sums[chunk];
+  int_stream::packed_answer texts[chunk];
+  for (std::size_t start = 0; start < count; start += chunk) {
+    const std::size_t size = std::min(chunk, count - start);
+    for (std::size_t i = 0; i < size; ++i) sums[i] = t.sum[nodes[start + i].v];
+    pack(sums, texts, size);
+    for (std::size_t i = 0; i < size; ++i) t.answers[nodes[start + i].v] = texts[i];
+  }
 }
 
 void prefer_huge_pages(node_table& t) {

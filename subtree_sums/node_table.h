@@ -73,6 +73,10 @@ struct alignas(huge_page_size) node_table {
   bool used;
 };
 
+// Renders the answers of nodes[0, count).v from their sums, many at a time
+// with the fastest answer packer.
+void render_answers(node_table& t, const frame* nodes, std::size_t count);
+
 inline std::span<const std::int32_t> children(const node_table& t, std::int32_t v) {
   return {t.child_list + t.first_child[v], t.child_list + t.first_child[v + 1]};
 }

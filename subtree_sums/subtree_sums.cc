@@ -1,5 +1,6 @@
 #include "subtree_sums/subtree_sums.h"
 
+#include "int_stream/answer_packer.h"
 #include "subtree_sums/queries.h"
 
 namespace subtree_sums::eager {
@@ -7,14 +8,13 @@ namespace subtree_sums::eager {
 evaluation compute_sum(node_table& t, std::int32_t v) {
   // Every node below v is an ordinary node here, slot 0 and the slots above
   // n too: only a node already summed in this evaluation is skipped.
-  return evaluate(t, v,
-                  [](const node_table& u, std::int32_t c) { return u.state[c] == visit::done; });
+  // The answers are rendered later, all at once or each at its first query.
+  return evaluate(
+      t, v, [](const node_table& u, std::int32_t c) { return u.state[c] == visit::done; }, false);
 }
 
 void render_all_answers(node_table& t) {
-  for (std::int32_t v = 0; v <= max_node; ++v) {
-    if (t.answers[v] == 0) t.answers[v] = int_stream::pack_answer(t.sum[v]);
-  }
+  int_stream::best_answer_packer()(t.sum, t.answers, node_capacity);
 }
 
 std::string run_subtree_sums(int_stream::int_reader& in, int_stream::int_writer& out) {

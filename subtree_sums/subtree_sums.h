@@ -20,8 +20,8 @@ evaluation compute_sum(node_table& t, std::int32_t v);
 // costs less than rendering those asked for one by one.
 inline constexpr std::int32_t render_all_from = node_capacity / 4;
 
-// Renders the answer of every slot not rendered yet (those the evaluation
-// did not reach) from its sum, which must be final.
+// Renders the answer of every slot from its sum, which must be final, many
+// slots at a time with the fastest answer packer.
 void render_all_answers(node_table& t);
 
 // The whole program: reads the forest from `in`, computes every sum below

@@ -12,7 +12,8 @@ evaluation sum_of(node_table& t, std::int32_t v) {
 evaluation compute_sum(node_table& t, std::int32_t v) {
   // Whether a node is summed is kept apart from its value, so a node whose
   // sum happens to be -1 is not computed again.
-  return evaluate(t, v, [](const node_table& u, std::int32_t c) { return has_sum(u, c); });
+  return evaluate(
+      t, v, [](const node_table& u, std::int32_t c) { return has_sum(u, c); }, true);
 }
 
 std::string run_subtree_sums_ondemand(int_stream::int_reader& in, int_stream::int_writer& out) {
