@@ -24,10 +24,10 @@ inline void add_to_sum(node_table& t, std::int32_t v, std::int32_t part) {
 // evaluate's common case, breadth first: when no node below `root` that
 // `known` rejects is reached twice (no shared child, no cycle), sums them
 // all (and renders their answers if `render`) as evaluate would and returns
-// true. Otherwise returns false with every
-// node's state and sum as read_tree left them, for the depth-first walk. A walk's next node
-// depends on the loads of this one, where a queue's are known ahead, so
-// their cache misses overlap.
+// true. Otherwise returns false with every node's state and sum as
+// read_tree left them, for the depth-first walk. A walk's next node depends
+// on the loads of this one, where a queue's are known ahead, so their cache
+// misses overlap.
 template <class Known>
 bool evaluate_tree(node_table& t, std::int32_t root, Known known, bool render) {
   // The queue holds each node with its parent; the stack's room is free.
@@ -41,6 +41,12 @@ bool evaluate_tree(node_table& t, std::int32_t root, Known known, bool render) {
   put(root, root);
   for (std::size_t head = 0; head < tail; ++head) {
     const std::int32_t v = queue[head].v;
+#if defined(__GNUC__)
+    // The child list that the loop reaches eight nodes on lies anywhere in
+    // child_list: its loading starts now, and its node's first_child is
+    // read ahead of the loop too.
+    if (head + 8 < tail) __builtin_prefetch(&t.child_list[t.first_child[queue[head + 8].v]]);
+#endif
     for (std::uint32_t k = t.first_child[v], end = t.first_child[v + 1]; k != end; ++k) {
       const std::int32_t c = t.child_list[k];
       if (known(t, c)) {
