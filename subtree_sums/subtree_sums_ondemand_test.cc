@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "test_support/forest_inputs.h"
 #include "test_support/in_process.h"
@@ -89,6 +92,42 @@ TEST(SubtreeSumsOndemand, ComputesEachNodeOnceOnALadderOfDoubledPaths) {
                                    test_support::ladder_input(levels, {levels - 1, 1, levels + 1}));
   EXPECT_EQ(o.failure, "");
   EXPECT_EQ(o.out, std::to_string(sums[levels - 2]) + " " + std::to_string(sums[0]) + " 0 ");
+}
+
+TEST(SubtreeSumsOndemand, AnswersEveryNodeOfATreeSummedInLargeEvaluations) {
+  // Node v hangs below a random earlier node, so that a query evaluates a
+  // whole subtree at once, its answers rendered together; the weights give
+  // sums of every length and sign.
+  const std::int32_t n = 1000;
+  std::mt19937 random(7);
+  std::vector<std::int32_t> weight(n + 1), parent(n + 1);
+  std::string input = std::to_string(n) + "\n";
+  for (std::int32_t v = 1; v <= n; ++v) {
+    const std::int32_t scale[] = {9, 99999, 9999999, 2147483647};
+    const std::int32_t s = scale[random() % 4];
+    weight[v] = static_cast<std::int32_t>(static_cast<std::int64_t>(random() % (2U * s + 1)) - s);
+    input += std::to_string(weight[v]) + " ";
+  }
+  for (std::int32_t v = 2; v <= n; ++v) {
+    parent[v] = static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(v - 1)) + 1;
+    input += '\n' + std::to_string(v);
+    input += ' ' + std::to_string(parent[v]);
+  }
+  // Every sum, wrapping, from the last node back to the first.
+  std::vector<std::uint32_t> sum(n + 1);
+  for (std::int32_t v = n; v >= 1; --v) {
+    sum[v] += static_cast<std::uint32_t>(weight[v]);
+    if (v > 1) sum[parent[v]] += sum[v];
+  }
+  std::vector<std::int32_t> queries = {500, 37, 3, 1};
+  for (std::int32_t v = 0; v <= n + 1; ++v) queries.push_back(v);
+  std::string expected;
+  for (std::int32_t x : queries)
+    expected += std::to_string(x >= 1 && x <= n ? static_cast<std::int32_t>(sum[x]) : 0) + " ";
+  input += '\n' + test_support::query_text(queries);
+  const test_support::outcome o = run_on(run_subtree_sums_ondemand, input);
+  EXPECT_EQ(o.failure, "");
+  EXPECT_EQ(o.out, expected);
 }
 
 }  // namespace
