@@ -202,6 +202,32 @@ TEST(IntReader, EveryScanPathReadsAsTheRulesSay) {
   }
 }
 
+TEST(IntReader, EveryScanPathStopsAtTheEndWhateverLiesPastIt) {
+  // Past the NUL at the end, the padding holds what an earlier read left:
+  // here digits and spaces that would extend the last token or add more.
+  for (const scan_path& path : supported_scan_paths()) {
+    if (path.scan == nullptr) continue;
+    for (std::size_t at = 0; at < 64; ++at) {
+      alignas(64) char block[128 + reader_padding];
+      std::memset(block, '7', sizeof block);
+      for (std::size_t k = 1; k < sizeof block; k += 3) block[k] = ' ';
+      std::string text(at, ' ');
+      for (std::size_t k = 0; k + 1 < at; k += 3) text.replace(k, 2, "12");
+      std::memcpy(block, text.data(), at);
+      block[at] = '\0';
+      std::vector<std::string> expected;
+      for (std::size_t k = 0; k + 2 < at; k += 3) expected.push_back("12");  // ended by a space
+      const char* p = block;
+      std::int32_t values[64];
+      const std::size_t got = path.scan(p, block + at, values, 64);
+      std::vector<std::string> seen;
+      for (std::size_t i = 0; i < got; ++i) seen.push_back(std::to_string(values[i]));
+      EXPECT_EQ(seen, expected) << path.name << ", end at " << at;
+      EXPECT_LE(p, block + at) << path.name << ", end at " << at;
+    }
+  }
+}
+
 TEST(IntReader, ReadsAcrossFullBlocks) {
   // Tokens that straddle the boundaries between full blocks.
   std::string input;

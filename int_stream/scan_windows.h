@@ -14,19 +14,15 @@
 
 namespace int_stream {
 
-// One bit per byte of a window, the first byte lowest; bytes at or past the
-// block's end have no bit set in any of the three.
+// One bit per byte of a window, the first byte lowest. The bytes past the
+// block's end are classified as they are, whatever an earlier read left
+// there: the NUL at the end is in none of the classes, so find_tokens
+// refuses it and everything after it.
 struct byte_classes {
   std::uint64_t space;
   std::uint64_t digit;
   std::uint64_t minus;
 };
-
-// The bytes of a window that lie before `end`.
-inline std::uint64_t valid_bytes(const char* p, const char* end) {
-  const auto left = static_cast<std::size_t>(end - p);
-  return left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1;
-}
 
 // How far a scan has got in the window at its position p.
 struct window_state {

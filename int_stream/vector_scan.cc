@@ -29,14 +29,14 @@ namespace {
 #define SCAN_AVX512_TARGET \
   __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")))
 
-SCAN_AVX512_TARGET byte_classes classify_avx512(__m512i v, std::uint64_t valid) {
+SCAN_AVX512_TARGET byte_classes classify_avx512(__m512i v) {
   const __mmask64 space =
       _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(' ')) |
       _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8('\t')), _mm512_set1_epi8(5));
   const __mmask64 digit =
       _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8('0')), _mm512_set1_epi8(10));
   const __mmask64 minus = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('-'));
-  return {space & valid, digit & valid, minus & valid};
+  return {space, digit, minus};
 }
 
 constexpr byte_table index_table([](int k) { return k; });
@@ -65,10 +65,10 @@ SCAN_AVX512_TARGET std::size_t scan_avx512(const char*& position, const char* en
   // A window steps on only when it lies wholly before `end`, so `p` stays
   // before it.
   while (p < end) {
-    // The padding lets a whole window be loaded; bytes past the end are
-    // masked off.
+    // The padding lets a whole window be loaded; the NUL at the end stops
+    // the scan there.
     const __m512i v = _mm512_loadu_si512(p);
-    const byte_classes m = classify_avx512(v, valid_bytes(p, end));
+    const byte_classes m = classify_avx512(v);
     const window_tokens w = find_tokens(m, state);
     const auto found = static_cast<std::size_t>(std::popcount(w.ends));
     const std::size_t take = found < max - count ? found : max - count;
@@ -126,18 +126,17 @@ __attribute__((target("avx2"))) std::uint64_t bits(__m256i low, __m256i high) {
          std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))} << 32;
 }
 
-__attribute__((target("avx2"))) byte_classes classify_avx2(const char* p, std::uint64_t valid) {
-  // Both loads stay inside the block's padding; bytes past its end are
-  // masked off.
+__attribute__((target("avx2"))) byte_classes classify_avx2(const char* p) {
+  // Both loads stay inside the block's padding; the NUL at its end stops
+  // the scan there.
   const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
   const __m256i blank = _mm256_set1_epi8(' ');
   const __m256i dash = _mm256_set1_epi8('-');
   return {bits(_mm256_or_si256(_mm256_cmpeq_epi8(low, blank), in_range(low, '\t', 4)),
-               _mm256_or_si256(_mm256_cmpeq_epi8(high, blank), in_range(high, '\t', 4))) &
-              valid,
-          bits(in_range(low, '0', 9), in_range(high, '0', 9)) & valid,
-          bits(_mm256_cmpeq_epi8(low, dash), _mm256_cmpeq_epi8(high, dash)) & valid};
+               _mm256_or_si256(_mm256_cmpeq_epi8(high, blank), in_range(high, '\t', 4))),
+          bits(in_range(low, '0', 9), in_range(high, '0', 9)),
+          bits(_mm256_cmpeq_epi8(low, dash), _mm256_cmpeq_epi8(high, dash))};
 }
 
 // The eight bytes at `p`.
@@ -239,7 +238,7 @@ __attribute__((target("avx2"))) std::size_t scan_avx2(const char*& position, con
   // A window steps on only when it lies wholly before `end`, so `p` stays
   // before it.
   while (p < end) {
-    const byte_classes m = classify_avx2(p, valid_bytes(p, end));
+    const byte_classes m = classify_avx2(p);
     const window_tokens w = find_tokens(m, state);
     const auto found = static_cast<std::size_t>(std::popcount(w.ends));
     const std::size_t take = found < max - count ? found : max - count;
