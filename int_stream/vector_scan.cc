@@ -29,13 +29,30 @@ namespace {
 #define SCAN_AVX512_TARGET \
   __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")))
 
-SCAN_AVX512_TARGET byte_classes classify_avx512(__m512i v) {
-  const __mmask64 space =
-      _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(' ')) |
-      _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8('\t')), _mm512_set1_epi8(5));
-  const __mmask64 digit =
-      _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8('0')), _mm512_set1_epi8(10));
-  const __mmask64 minus = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('-'));
+// The constants that classify a window's bytes, made once before the loop.
+struct avx512_classes {
+  __m512i blank, tab, five, zero, ten, dash;
+};
+
+SCAN_AVX512_TARGET avx512_classes make_avx512_classes() {
+  avx512_classes c{_mm512_set1_epi8(' '), _mm512_set1_epi8('\t'), _mm512_set1_epi8(5),
+                   _mm512_set1_epi8('0'), _mm512_set1_epi8(10),   _mm512_set1_epi8('-')};
+#if defined(__GNUC__)
+  // Left to itself, the compiler builds each of these again inside the
+  // loop, two instructions every window, rather than keep it in one of the
+  // 32 vector registers; that cost a tenth of the scan. An empty asm hides
+  // their values, so they are made here once. (Hiding the loop's other
+  // constants as well measured slower: they then lived on the stack.)
+  asm("" : "+v"(c.blank), "+v"(c.tab), "+v"(c.five), "+v"(c.zero), "+v"(c.ten), "+v"(c.dash));
+#endif
+  return c;
+}
+
+SCAN_AVX512_TARGET byte_classes classify_avx512(__m512i v, const avx512_classes& c) {
+  const __mmask64 space = _mm512_cmpeq_epi8_mask(v, c.blank) |
+                          _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, c.tab), c.five);
+  const __mmask64 digit = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, c.zero), c.ten);
+  const __mmask64 minus = _mm512_cmpeq_epi8_mask(v, c.dash);
   return {space, digit, minus};
 }
 
@@ -60,6 +77,7 @@ SCAN_AVX512_TARGET std::size_t scan_avx512(const char*& position, const char* en
   const __m512i tens = _mm512_set1_epi16(0x010A);       // bytes 10, 1
   const __m512i hundreds = _mm512_set1_epi32(0x10064);  // words 100, 1
   const __m512i ten_thousands = _mm512_set1_epi64(10000);
+  const avx512_classes classes = make_avx512_classes();
   std::size_t count = 0;
   window_state state;
   // A window steps on only when it lies wholly before `end`, so `p` stays
@@ -68,7 +86,7 @@ SCAN_AVX512_TARGET std::size_t scan_avx512(const char*& position, const char* en
     // The padding lets a whole window be loaded; the NUL at the end stops
     // the scan there.
     const __m512i v = _mm512_loadu_si512(p);
-    const byte_classes m = classify_avx512(v);
+    const byte_classes m = classify_avx512(v, classes);
     const window_tokens w = find_tokens(m, state);
     const auto found = static_cast<std::size_t>(std::popcount(w.ends));
     const std::size_t take = found < max - count ? found : max - count;
