@@ -100,7 +100,8 @@ TEST(SubtreeSumsOndemand, AnswersEveryNodeOfATreeSummedInLargeEvaluations) {
   // sums of every length and sign.
   const std::int32_t n = 1000;
   std::mt19937 random(7);
-  std::vector<std::int32_t> weight(n + 1), parent(n + 1);
+  std::vector<std::int32_t> weight(n + 1);
+  std::vector<std::int32_t> parent(n + 1);
   std::string input = std::to_string(n) + "\n";
   for (std::int32_t v = 1; v <= n; ++v) {
     const std::int32_t scale[] = {9, 99999, 9999999, 2147483647};
