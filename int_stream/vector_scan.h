@@ -9,8 +9,9 @@
 namespace int_stream {
 
 // Reads, as read_int would, up to `max` (at least 1) values of plain tokens
-// from `p` on, in a block that ends at `end` with 64 bytes of padding after
-// it; returns how many, with `p` just after the last one. Stops early, with
+// from `p` on, in a block that ends at `end`, a NUL, with 64 bytes of
+// padding after it whose contents do not matter; returns how many, with `p`
+// just after the last one. Stops early, with
 // `p` past whitespace only, at anything it does not take whole (see
 // take_window), so that the scalar path can go on from there.
 using vector_scanner = std::size_t (*)(const char*& p, const char* end, std::int32_t* values,
