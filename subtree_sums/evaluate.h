@@ -90,7 +90,6 @@ evaluation evaluate(node_table& t, std::int32_t root, Known known, bool render) 
   if (evaluate_tree(t, root, known, render)) return {t.sum[root], -1};
   frame* const stack = t.stack;
   std::int32_t depth = 0;
-  auto add = [&](std::int32_t v, std::int32_t part) { add_to_sum(t, v, part); };
   auto enter = [&](std::int32_t v) {
     t.state[v] = visit::in_progress;
     t.sum[v] = t.weight[v];
@@ -113,7 +112,7 @@ evaluation evaluate(node_table& t, std::int32_t root, Known known, bool render) 
     if (f.next != t.first_child[f.v + 1]) {
       const std::int32_t c = t.child_list[f.next++];
       if (known(t, c)) {
-        add(f.v, t.sum[c]);
+        add_to_sum(t, f.v, t.sum[c]);
       } else if (t.state[c] == visit::in_progress) {
         return {0, c};
       } else {
@@ -123,7 +122,7 @@ evaluation evaluate(node_table& t, std::int32_t root, Known known, bool render) 
     }
     t.state[f.v] = visit::done;
     if (render) t.answers[f.v] = int_stream::pack_answer(t.sum[f.v]);
-    if (--depth > 0) add(stack[depth - 1].v, t.sum[f.v]);
+    if (--depth > 0) add_to_sum(t, stack[depth - 1].v, t.sum[f.v]);
   }
   return {t.sum[root], -1};
 }

@@ -66,7 +66,8 @@ std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& o
           failure = cycle_message(e.on_cycle);
           break;
         }
-        // An evaluation renders what it sums, x among them.
+        // subtree-sums-ondemand's evaluation has rendered what it summed, x
+        // among them; subtree-sums renders here, at the node's first query.
         if (text == 0) text = int_stream::pack_answer(e.sum);
       }
       texts[answered] = text;
