@@ -12,10 +12,9 @@ int main() {
   std::uint32_t checksum = 0;
   // The programs' own way through their input: runs of integers from the
   // block, and read_int for whatever needs more.
-  std::int32_t values[64];
-  std::size_t got = 0;
-  while (int_stream::read_some(in, values, 64, got) == int_stream::read_status::ok) {
-    for (std::size_t i = 0; i < got; ++i) checksum += static_cast<std::uint32_t>(values[i]);
+  int_stream::value_run run;
+  while (int_stream::read_run(in, run, int_stream::run_length) == int_stream::read_status::ok) {
+    for (std::size_t i = 0; i < run.size; ++i) checksum += static_cast<std::uint32_t>(run.values[i]);
   }
   // Only so that the parsing cannot be optimised away.
   return checksum == 0x7fffffffU ? 3 : 0;

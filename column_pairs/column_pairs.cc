@@ -47,25 +47,25 @@ std::string place_marks(int_stream::int_reader& in, grid& g, std::int32_t count,
            " lies outside the 105 x 105 grid";
   };
   const std::int64_t total = 2 * std::int64_t{std::max(count, 0)};
-  std::int32_t values[int_stream::run_length];
+  int_stream::value_run run;
   std::int32_t row = 0;  // the row of a pair whose column is still to come
   for (std::int64_t k = 0; k < total;) {
-    int_stream::value_run run;
     const auto wanted = static_cast<std::size_t>(
         std::min(total - k, static_cast<std::int64_t>(int_stream::run_length)));
-    if (read_status s = read_run(in, values, wanted, run); s != read_status::ok)
+    if (read_status s = read_run(in, run, wanted); s != read_status::ok)
       return read_failure_message(in, s, pair(k) + (k % 2 == 0 ? ", row" : ", column"));
+    const std::int32_t* values = run.values;
     std::size_t i = 0;
     if (k % 2 == 1) {  // the column of a pair begun in the last run
       if (!place(row, values[0])) {
-        int_stream::back_to_value(in, run, 0);
+        int_stream::stop_after(in, run, 0);
         return refuse(k, row, values[0]);
       }
       i = 1;
     }
     for (; i + 1 < run.size; i += 2) {
       if (!place(values[i], values[i + 1])) {
-        int_stream::back_to_value(in, run, i + 1);
+        int_stream::stop_after(in, run, i + 1);
         return refuse(k + static_cast<std::int64_t>(i), values[i], values[i + 1]);
       }
     }

@@ -40,10 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto in = std::make_unique<int_stream::int_reader>();
   int_stream::open_bytes_reader(*in, input.bytes);
   if (!subtree_sums::read_tree(*in, *t).empty()) std::abort();  // the programs read it
-  std::int32_t n = 0;
-  for (std::int32_t v = 1; v <= subtree_sums::max_node && t->sum[v] == subtree_sums::not_computed;
-       ++v)
-    n = v;
+  const std::int32_t n = t->nodes;
   std::int32_t q = 0;
   int_stream::read_int(*in, q);
   const std::vector<std::string_view> a = words(eager.out);

@@ -27,28 +27,39 @@ std::size_t consumed(const int_stream::int_reader& r, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   const std::size_t chunk = data[0] == 0 ? int_stream::reader_capacity : data[0];
-  const std::size_t run = data[1] % 70;  // 0: one value at a time
+  const std::size_t run = data[1] % (int_stream::run_length + 1);  // 0: one value at a time
   // Every scan path this processor has, each against the same rules.
   const auto paths = int_stream::supported_scan_paths();
-  const int_stream::scan_path& path = paths[(data[1] / 70U) % paths.size()];
+  const int_stream::scan_path& path =
+      paths[(data[1] / (int_stream::run_length + 1)) % paths.size()];
   const std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
   auto r = std::make_unique<int_stream::int_reader>();
   int_stream::open_bytes_reader(*r, text, chunk);
-  r->scan = path.scan;
+  r->scan = path.run;
   model m{text};
+  int_stream::value_run values;
   for (;;) {
-    std::int32_t values[70];
-    const std::size_t got = run > 0 ? int_stream::read_buffered(*r, values, run) : 0;
-    for (std::size_t i = 0; i < got; ++i) {
-      std::int32_t expected = 0;
-      std::string shown;
-      if (m.next(expected, shown) != read_status::ok || values[i] != expected) std::abort();
-    }
-    if (got > 0) {
+    if (run > 0) {
+      // The model's verdict on the next value, which a failed run gives too.
+      const std::size_t before = m.pos;
+      const read_status s = int_stream::read_run(*r, values, run);
+      if (s != read_status::ok) {
+        std::int32_t expected = 0;
+        std::string shown;
+        if (m.next(expected, shown) != s) std::abort();
+        if (s != read_status::end_of_input && r->bad_token != shown) std::abort();
+        return 0;
+      }
+      for (std::size_t i = 0; i < values.size; ++i) {
+        std::int32_t expected = 0;
+        std::string shown;
+        if (m.next(expected, shown) != read_status::ok || values.values[i] != expected)
+          std::abort();
+      }
       // Past the last value read, only whitespace may be consumed, and
       // nothing at all once the run is full.
       const std::size_t at = consumed(*r, text.size());
-      if (at < m.pos || (got == run && at != m.pos)) std::abort();
+      if (at < m.pos || (values.size == run && at != m.pos) || m.pos == before) std::abort();
       for (std::size_t k = m.pos; k < at; ++k)
         if (!m.space(k)) std::abort();
       continue;

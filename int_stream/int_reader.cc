@@ -4,11 +4,23 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <cassert>
 #include <cstring>
+
+#include "int_stream/int_writer.h"
+#include "int_stream/scalar_scan.h"
 
 namespace int_stream {
 
 namespace {
+
+// What the scans take for granted: the unread bytes lie inside the block,
+// ended by the NUL, with the padding that wide loads need after them.
+[[maybe_unused]] bool block_is_sound(const int_reader& r) {
+  return r.block <= r.pos && r.pos <= r.end && r.end <= r.block + reader_capacity && *r.end == '\0';
+}
+
+bool refill(int_reader& r);
 
 // Longest piece of a bad token kept for the error message.
 constexpr std::size_t token_shown = 32;
@@ -100,6 +112,7 @@ void open_fd_reader(int_reader& r, int fd, int_writer* pending) {
   r.chunk = reader_capacity;
   r.pending = pending;
   r.pos = r.end = r.block;
+  ++r.fills;
   r.block[0] = '\0';
   r.at_end = false;
   r.error_number = 0;
@@ -119,25 +132,13 @@ void give_back_unread(int_reader& r) {
   r.pos = r.end;
 }
 
-void back_to_value(int_reader& r, const value_run& run, std::size_t i) {
-  if (i + 1 >= run.size) {
-    r.pos = run.after;
-    return;
-  }
-  // More than one value: read_buffered took them all from the block, and
-  // reads the same ones again from the same place.
-  r.pos = run.start;
-  std::int32_t again[run_length];
-  for (std::size_t left = i + 1; left > 0;) {
-    const std::size_t n = std::min(left, run_length);
-    const std::size_t got = read_buffered(r, again, n);
-    assert(got == n);
-    left -= got;
-  }
-}
+namespace {
 
+// Refills the empty block. Returns false at the end of the source or on an
+// error (then error_number is set, or the pending writer holds its error).
 bool refill(int_reader& r) {
   r.pos = r.end = r.block;
+  ++r.fills;
   r.block[0] = '\0';
   if (r.at_end || r.error_number != 0) return false;
   // A read that may block (until a person types the next line, say) must
@@ -178,6 +179,8 @@ bool refill(int_reader& r) {
   return true;
 }
 
+// read_int for the cases that scan_simple_int leaves: a plus sign, eight or
+// more digits, a token that reaches the end of the block, bad input.
 read_status read_slow(int_reader& r, std::int32_t& value) {
   int c = peek(r);
   while (c >= 0 && is_space(static_cast<char>(c))) {
@@ -211,6 +214,61 @@ read_status read_slow(int_reader& r, std::int32_t& value) {
   const auto magnitude = static_cast<std::uint32_t>(v);
   value = static_cast<std::int32_t>(negative ? 0U - magnitude : magnitude);
   return read_status::ok;
+}
+
+// Reads, as read_int would, up to `max` integers that the scans can take
+// from the block, into `values`; returns how many. Stops early at a token
+// that needs read_int (which may have to read from the source), having
+// consumed only whitespace after the integers read. Never blocks. The
+// scanner takes the plain tokens; what it leaves, the scalar path takes one
+// token at a time.
+std::size_t read_buffered(int_reader& r, std::int32_t* values, std::size_t max) {
+  assert(block_is_sound(r));
+  const char* p = r.pos;  // a local, so that the loops keep it in a register
+  std::size_t count = 0;
+  while (count < max) {
+    count += r.scan(p, r.end, values + count, max - count);
+    if (count == max || !scan_simple_int(p, r.end, values[count])) break;
+    ++count;
+  }
+  r.pos = p;
+  return count;
+}
+
+}  // namespace
+
+read_status read_int(int_reader& r, std::int32_t& value) {
+  assert(block_is_sound(r));
+  return scan_simple_int(r.pos, r.end, value) ? read_status::ok : read_slow(r, value);
+}
+
+read_status read_run(int_reader& r, value_run& run, std::size_t max) {
+  assert(max >= 1 && max <= run_length);
+  run.start = r.pos;
+  run.size = read_buffered(r, run.values, max);
+  if (run.size == 0) {
+    const read_status s = read_int(r, run.values[0]);
+    if (s != read_status::ok) return s;
+    run.size = 1;
+  }
+  run.after = r.pos;
+  run.fill = r.fills;
+  return read_status::ok;
+}
+
+void stop_after(int_reader& r, const value_run& run, std::size_t i) {
+  // The block must still hold the run: a refill since would have moved it.
+  assert(run.fill == r.fills && i < run.size);
+  if (i + 1 == run.size) {
+    r.pos = run.after;
+    return;
+  }
+  // More than one value: read_buffered took them all from the block, and
+  // reads the same ones again from the same place.
+  r.pos = run.start;
+  std::int32_t again[run_length];
+  [[maybe_unused]] const std::size_t got = read_buffered(r, again, i + 1);
+  assert(got == i + 1);
 }
 
 namespace {

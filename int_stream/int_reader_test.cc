@@ -1,5 +1,6 @@
 #include "int_stream/int_reader.h"
 #include "test_support/input_rules.h"
+#include "test_support/write_answer.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -18,38 +19,42 @@ namespace {
 
 // Reads `input` to its first failure, `chunk` bytes per refill; returns the
 // values read, then the failure and its token as "!status token".
-// With `batch` > 0, reads runs of up to `batch` integers with read_buffered
-// wherever it takes them, scanning with `scan` (the portable path if null);
-// a full run must end just after its last value, as the rules place it.
+// With `batch` > 0, reads runs of up to `batch` integers with read_run,
+// scanning with `scan` (the reader's own choice if null); a full run must
+// end just after its last value, as the rules place it. Otherwise reads one
+// value at a time with read_int.
 std::vector<std::string> read_all(std::string_view input, std::size_t chunk, std::size_t batch = 0,
-                                  vector_scanner scan = nullptr) {
+                                  token_scanner scan = nullptr) {
   auto r = std::make_unique<int_reader>();
   open_bytes_reader(*r, input, chunk);
-  r->scan = scan;
+  if (scan != nullptr) r->scan = scan;
   test_support::input_model rules{input};
   std::vector<std::string> seen;
+  value_run run;
   for (;;) {
-    std::int32_t run[100];
-    const std::size_t got = batch > 0 ? read_buffered(*r, run, batch) : 0;
-    for (std::size_t i = 0; i < got; ++i) {
-      seen.push_back(std::to_string(run[i]));
+    read_status s = read_status::ok;
+    if (batch > 0) {
+      s = read_run(*r, run, batch);
+      for (std::size_t i = 0; s == read_status::ok && i < run.size; ++i) {
+        seen.push_back(std::to_string(run.values[i]));
+        std::int32_t v = 0;
+        std::string shown;
+        rules.next(v, shown);
+      }
+      const std::size_t at =
+          input.size() - r->bytes.size() - static_cast<std::size_t>(r->end - r->pos);
+      if (s == read_status::ok && run.size == batch && at != rules.pos)
+        seen.push_back("!stopped at " + std::to_string(at));
+    } else {
       std::int32_t v = 0;
-      std::string shown;
-      rules.next(v, shown);
+      s = read_int(*r, v);
+      if (s == read_status::ok) {
+        seen.push_back(std::to_string(v));
+        std::string shown;
+        rules.next(v, shown);
+      }
     }
-    const std::size_t at =
-        input.size() - r->bytes.size() - static_cast<std::size_t>(r->end - r->pos);
-    if (got == batch && got > 0 && at != rules.pos)
-      seen.push_back("!stopped at " + std::to_string(at));
-    if (got > 0) continue;
-    std::int32_t v = 0;
-    read_status s = read_int(*r, v);
-    if (s == read_status::ok) {
-      seen.push_back(std::to_string(v));
-      std::string shown;
-      rules.next(v, shown);
-      continue;
-    }
+    if (s == read_status::ok) continue;
     const char* names[] = {"ok", "end", "bad", "range", "read", "write"};
     std::string last = std::string("!") + names[static_cast<int>(s)];
     if (!r->bad_token.empty()) last += " " + r->bad_token;
@@ -106,8 +111,8 @@ TEST(IntReader, ReadsLikeFormattedExtractionAcrossEveryBlockBoundary) {
       EXPECT_EQ(read_all(c.input, chunk), c.expected);
       for (const scan_path& path : supported_scan_paths()) {
         SCOPED_TRACE(path.name);
-        EXPECT_EQ(read_all(c.input, chunk, 3, path.scan), c.expected);
-        EXPECT_EQ(read_all(c.input, chunk, 64, path.scan), c.expected);
+        EXPECT_EQ(read_all(c.input, chunk, 3, path.run), c.expected);
+        EXPECT_EQ(read_all(c.input, chunk, 64, path.run), c.expected);
       }
     }
   }
@@ -142,9 +147,9 @@ TEST(IntReader, AgreesWithTheRulesOnRandomText) {
     const std::size_t size = random() % 300;
     for (std::size_t k = 0; k < size; ++k) input += alphabet[random() % alphabet.size()];
     const std::size_t chunk = random() % 4 == 0 ? reader_capacity : 1 + random() % 90;
-    const std::size_t batch = random() % 2 == 0 ? 0 : 1 + random() % 70;
+    const std::size_t batch = random() % 2 == 0 ? 0 : 1 + random() % run_length;
     for (const scan_path& path : supported_scan_paths())
-      ASSERT_EQ(read_all(input, chunk, batch, path.scan), model(input))
+      ASSERT_EQ(read_all(input, chunk, batch, path.run), model(input))
           << path.name << " on \"" << input << '"';
   }
 }
@@ -194,10 +199,10 @@ TEST(IntReader, EveryScanPathReadsAsTheRulesSay) {
   for (int round = 0; round < 3000; ++round) {
     const std::string input = token_text(random, 1 + random() % 120);
     const std::size_t chunk = random() % 3 == 0 ? reader_capacity : 1 + random() % 200;
-    const std::size_t batch = 1 + random() % 80;
+    const std::size_t batch = 1 + random() % run_length;
     const std::vector<std::string> expected = model(input);
     for (const scan_path& path : supported_scan_paths())
-      ASSERT_EQ(read_all(input, chunk, batch, path.scan), expected)
+      ASSERT_EQ(read_all(input, chunk, batch, path.run), expected)
           << path.name << ", chunk " << chunk << ", batch " << batch << " on \"" << input << '"';
   }
 }
@@ -206,7 +211,6 @@ TEST(IntReader, EveryScanPathStopsAtTheEndWhateverLiesPastIt) {
   // Past the NUL at the end, the padding holds what an earlier read left:
   // here digits and spaces that would extend the last token or add more.
   for (const scan_path& path : supported_scan_paths()) {
-    if (path.scan == nullptr) continue;
     for (std::size_t at = 0; at < 64; ++at) {
       alignas(64) char block[128 + reader_padding];
       std::memset(block, '7', sizeof block);
@@ -219,7 +223,7 @@ TEST(IntReader, EveryScanPathStopsAtTheEndWhateverLiesPastIt) {
       for (std::size_t k = 0; k + 2 < at; k += 3) expected.push_back("12");  // ended by a space
       const char* p = block;
       std::int32_t values[64];
-      const std::size_t got = path.scan(p, block + at, values, 64);
+      const std::size_t got = path.run(p, block + at, values, 64);
       std::vector<std::string> seen;
       for (std::size_t i = 0; i < got; ++i) seen.push_back(std::to_string(values[i]));
       EXPECT_EQ(seen, expected) << path.name << ", end at " << at;
@@ -241,7 +245,7 @@ TEST(IntReader, ReadsAcrossFullBlocks) {
   EXPECT_EQ(read_all(input, reader_capacity), expected);
   EXPECT_EQ(read_all(input, 4093), expected);
   EXPECT_EQ(read_all(input, reader_capacity, 64), expected);
-  EXPECT_EQ(read_all(input, 4093, 100), expected);
+  EXPECT_EQ(read_all(input, 4093, 37), expected);
 }
 
 // A pipe pair, closed when done with.
@@ -273,13 +277,13 @@ TEST(IntReader, FlushesPendingOutputOnlyBeforeAReadThatMayBlock) {
   std::int32_t v = 0;
   input.put("1 ");
   ASSERT_EQ(read_int(*r, v), read_status::ok);
-  write_answer(*w, v);
+  test_support::write_answer(*w, v);
   // The next value is already waiting: it is read without a flush.
   input.put("2 ");
   ASSERT_EQ(read_int(*r, v), read_status::ok);
   EXPECT_EQ(v, 2);
   EXPECT_FALSE(output.has_data());
-  write_answer(*w, v);
+  test_support::write_answer(*w, v);
   // Nothing waits now: the answers go out before the read blocks, and only
   // once they have been seen does the next value come.
   std::thread person([&] {
@@ -317,7 +321,7 @@ TEST(IntReader, ReportsReadAndWriteFailures) {
   open_fd_writer(*w, full);
   open_bytes_reader(*r, "1 2", 1);
   r->pending = w.get();
-  write_answer(*w, 7);
+  test_support::write_answer(*w, 7);
   EXPECT_FALSE(flush(*w));
   // Once output has failed, reading stops at the next refill.
   s = read_int(*r, v);

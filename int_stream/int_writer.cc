@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 
@@ -16,6 +17,7 @@ void reset(int_writer& w, int fd, std::string* text, std::size_t capacity) {
   w.fd = fd;
   w.text = text;
   w.used = 0;
+  w.asked = 0;
   w.wrote = false;
   w.error_number = 0;
   w.capacity = capacity;
@@ -63,6 +65,13 @@ void close_output(int_writer& w) {
 }
 
 }  // namespace
+
+char* room(int_writer& w, std::size_t bytes) {
+  assert(bytes <= writer_file_capacity && bytes <= w.capacity);
+  if (w.capacity - w.used < bytes) flush(w);
+  w.asked = bytes;
+  return w.block + w.used;
+}
 
 std::string finish_output(int_writer& w, std::string failure) {
   flush(w);

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "int_stream/digits.h"
+
 namespace int_stream {
 
 // A pipe's reader wakes once per write, so writes into a pipe are large: up
@@ -19,18 +21,26 @@ inline constexpr std::size_t writer_capacity = 1 << 20;
 // never taken from the system.
 inline constexpr std::size_t writer_file_capacity = 1 << 17;
 
+// Bytes past the room asked for that a writer into it may overwrite: vector
+// stores of fixed size may reach up to this far past the end of what they
+// write. Nothing past the room is ever written out.
+inline constexpr std::size_t writer_slack = 64;
+
 // Output sink. Bytes collect in `block` and leave through write(2) when the
 // block fills and whenever flush() is called. The first failed write is kept
 // in `error_number`; from then on everything written is dropped, so a caller
-// may keep writing and check once, at its next flush.
+// may keep writing and check once, at its next flush. Programs reach it only
+// through the functions below.
 struct int_writer {
   int fd = -1;                             // destination, or -1 to append to `text`
   std::string* text = nullptr;             // destination when fd is -1
   std::size_t used = 0;                    // bytes pending in `block`
   bool wrote = false;                      // whether any write(2) was made
   int error_number = 0;                    // errno of the first failed write, or 0
-  std::size_t capacity = writer_capacity;  // how much of `block` is used
-  char block[writer_capacity];
+  std::size_t capacity = writer_capacity;  // how much of `block` holds output
+  std::size_t asked = 0;                   // the room last asked for
+  // Last, so that a store past the slack leaves the object.
+  char block[writer_capacity + writer_slack];
 };
 
 // Makes `w` write to descriptor `fd`. When `fd` is a pipe, asks for it to
@@ -45,22 +55,19 @@ void open_string_writer(int_writer& w, std::string* text);
 // false when this or any earlier write failed.
 bool flush(int_writer& w);
 
-// Makes room for at least `bytes` more pending bytes.
-inline void reserve(int_writer& w, std::size_t bytes) {
-  assert(bytes <= w.capacity);
-  if (w.capacity - w.used < bytes) flush(w);
-}
+// Room for `bytes` (at most writer_file_capacity) more bytes of output,
+// with writer_slack more after them that may be overwritten: flushes what
+// is pending if it must, and returns where the bytes go. They count once
+// commit() says where they end.
+char* room(int_writer& w, std::size_t bytes);
 
-// The decimal digits of v < 10^8 as eight digit values (not yet ASCII),
-// leading zeros included, the first digit in the lowest byte: v is split
-// into 4-digit, then 2-digit, then 1-digit lanes, each split a multiply
-// and a shift that divide every lane by 100 or 10 at once.
-constexpr std::uint64_t eight_digits(std::uint32_t v) {
-  std::uint64_t x = (v / 10000) | (std::uint64_t{v % 10000} << 32);
-  const std::uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007F0000007FULL;
-  x = hundreds | ((x - hundreds * 100) << 16);
-  const std::uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000FULL;
-  return tens | ((x - tens * 10) << 8);
+// Takes the bytes written into the room last asked for, up to `end`, which
+// lies no further than the room's size from its start.
+inline void commit(int_writer& w, const char* end) {
+  const auto size = static_cast<std::size_t>(end - (w.block + w.used));
+  assert(size <= w.asked);
+  w.used += size;
+  w.asked = 0;
 }
 
 // Writes `value` in decimal at `out`, which has room for 11 bytes, and
@@ -69,7 +76,6 @@ inline char* put_int(char* out, std::int32_t value) {
   if constexpr (std::endian::native != std::endian::little) {
     return std::to_chars(out, out + 11, value).ptr;
   } else {
-    constexpr std::uint64_t ascii_zeros = 0x3030303030303030ULL;
     // Random signs would defeat branch prediction: the "-" is always
     // stored and then kept or overwritten.
     const auto magnitude = static_cast<std::uint32_t>(value);
@@ -95,24 +101,7 @@ inline char* put_int(char* out, std::int32_t value) {
 
 // Writes `value` in decimal: a "-" before a negative value, no plus sign, no
 // leading zeros, no padding.
-inline void write_int(int_writer& w, std::int32_t value) {
-  reserve(w, 11);
-  w.used = static_cast<std::size_t>(put_int(w.block + w.used, value) - w.block);
-}
-
-// Writes `value` in decimal followed by one space at `out`, which has room
-// for 12 bytes, and returns the end of what it wrote.
-inline char* put_answer(char* out, std::int32_t value) {
-  char* end = put_int(out, value);
-  *end++ = ' ';
-  return end;
-}
-
-// Writes `value` in decimal followed by one space.
-inline void write_answer(int_writer& w, std::int32_t value) {
-  reserve(w, 12);
-  w.used = static_cast<std::size_t>(put_answer(w.block + w.used, value) - w.block);
-}
+inline void write_int(int_writer& w, std::int32_t value) { commit(w, put_int(room(w, 11), value)); }
 
 // Ends a run's output: writes out what is pending and, for a descriptor,
 // closes it, since some file systems report a failed write only at close.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "test_support/int_edges.h"
+#include "test_support/write_answer.h"
 
 namespace int_stream {
 namespace {
@@ -18,7 +19,7 @@ TEST(IntWriter, WritesPlainDecimal) {
   auto w = std::make_unique<int_writer>();
   std::string text;
   open_string_writer(*w, &text);
-  for (std::int32_t v : {0, 7, -1, 10, -100, 2147483647, -2147483647 - 1}) write_answer(*w, v);
+  for (std::int32_t v : {0, 7, -1, 10, -100, 2147483647, -2147483647 - 1}) test_support::write_answer(*w, v);
   write_int(*w, 42);
   EXPECT_TRUE(flush(*w));
   EXPECT_EQ(text, "0 7 -1 10 -100 2147483647 -2147483648 42");
@@ -43,7 +44,7 @@ TEST(IntWriter, KeepsEveryByteAcrossManyBlocks) {
   for (std::int32_t i = 0; i < 300000; ++i) expected += std::to_string(-i * 21) + " ";
   auto w = std::make_unique<int_writer>();
   auto write_all_answers = [&] {
-    for (std::int32_t i = 0; i < 300000; ++i) write_answer(*w, -i * 21);
+    for (std::int32_t i = 0; i < 300000; ++i) test_support::write_answer(*w, -i * 21);
     EXPECT_EQ(finish_output(*w, ""), "");
   };
 
@@ -79,13 +80,13 @@ TEST(IntWriter, EveryFailedWriteIsReportedAfterTheRunsOwnFailure) {
     const int full = ::open("/dev/full", O_WRONLY);
     ASSERT_GE(full, 0);
     open_fd_writer(*w, full);
-    write_answer(*w, 1);
+    test_support::write_answer(*w, 1);
     EXPECT_EQ(finish_output(*w, c.failure), c.reported);
     EXPECT_EQ(::close(full), -1);  // finish_output closed it
   }
 
   open_fd_writer(*w, 1000);  // not an open descriptor
-  write_answer(*w, 1);
+  test_support::write_answer(*w, 1);
   EXPECT_EQ(finish_output(*w, ""), "write error: Bad file descriptor");
   // With nothing to write, a missing descriptor is no error.
   open_fd_writer(*w, 1000);

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "int_stream/int_reader.h"
+#include "int_stream/digits.h"
 
 namespace int_stream {
 

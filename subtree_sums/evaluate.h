@@ -121,7 +121,7 @@ evaluation evaluate(node_table& t, std::int32_t root, Known known, bool render) 
       continue;
     }
     t.state[f.v] = visit::done;
-    if (render) t.answers[f.v] = int_stream::pack_answer(t.sum[f.v]);
+    if (render) t.answers[f.v] = pack_answer(t.sum[f.v]);
     if (--depth > 0) add_to_sum(t, stack[depth - 1].v, t.sum[f.v]);
   }
   return {t.sum[root], -1};

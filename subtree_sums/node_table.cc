@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "int_stream/answer_packer.h"
+#include "subtree_sums/answer_packer.h"
 
 namespace subtree_sums {
 
@@ -28,14 +28,14 @@ void group_children(node_table& t, std::int32_t pairs) {
   // Pair i shared its bytes with answer i; the other answers are still
   // unrendered.
   static_assert(sizeof t.answers[0] == 2 * sizeof t.pairs.values[0]);
-  std::fill(t.answers, t.answers + pairs, int_stream::packed_answer{0});
+  std::fill(t.answers, t.answers + pairs, packed_answer{0});
 }
 
 void render_answers(node_table& t, const frame* nodes, std::size_t count) {
-  const int_stream::answer_packer pack = int_stream::best_answer_packer();
+  const answer_packer pack = best_answer_packer();
   constexpr std::size_t chunk = 64;
   std::int32_t sums[chunk];
-  int_stream::packed_answer texts[chunk];
+  packed_answer texts[chunk];
   for (std::size_t start = 0; start < count; start += chunk) {
     const std::size_t size = std::min(chunk, count - start);
     for (std::size_t i = 0; i < size; ++i) sums[i] = t.sum[nodes[start + i].v];
@@ -61,7 +61,7 @@ void clear_table(node_table& t) {
   std::fill(std::begin(t.sum), std::end(t.sum), 0);
   std::fill(std::begin(t.state), std::end(t.state), visit::not_started);
   std::fill(std::begin(t.first_child), std::end(t.first_child), 0U);
-  std::fill(std::begin(t.answers), std::end(t.answers), int_stream::packed_answer{0});
+  std::fill(std::begin(t.answers), std::end(t.answers), packed_answer{0});
   t.nodes = 0;
   t.used = false;
 }

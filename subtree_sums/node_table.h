@@ -7,8 +7,7 @@
 #include <string>
 
 #include "int_stream/int_reader.h"
-#include "int_stream/int_writer.h"
-#include "int_stream/packed_answer.h"
+#include "subtree_sums/packed_answer.h"
 
 namespace subtree_sums {
 
@@ -59,7 +58,7 @@ struct alignas(huge_page_size) node_table {
     pair_lists pairs;
     // Each node's answer, rendered once its sum is final, so that a node
     // asked for again and again is formatted once; 0 until then.
-    int_stream::packed_answer answers[node_capacity];
+    packed_answer answers[node_capacity];
   };
   // The evaluation's explicit stack. Each node on it is in_progress, so it
   // never holds more than node_capacity frames. It comes last: a shallow

@@ -1,6 +1,6 @@
 #include "subtree_sums/subtree_sums.h"
 
-#include "int_stream/answer_packer.h"
+#include "subtree_sums/answer_packer.h"
 #include "subtree_sums/queries.h"
 
 namespace subtree_sums::eager {
@@ -14,7 +14,7 @@ evaluation compute_sum(node_table& t, std::int32_t v) {
 }
 
 void render_all_answers(node_table& t) {
-  int_stream::best_answer_packer()(t.sum, t.answers, node_capacity);
+  best_answer_packer()(t.sum, t.answers, node_capacity);
 }
 
 std::string run_subtree_sums(int_stream::int_reader& in, int_stream::int_writer& out) {
@@ -25,13 +25,17 @@ std::string run_subtree_sums(int_stream::int_reader& in, int_stream::int_writer&
       failure = cycle_message(e.on_cycle) + " reachable from node 1";
   }
   if (failure.empty()) {
-    // Every sum is final now. Rendering each answer at its node's first
-    // query costs a cache miss and a mispredicted branch; when many queries
-    // are to come, all are rendered at once in one pass in order instead.
+    // Every slot's sum is final now, and is its answer: a node in 1..n
+    // that node 1 does not reach keeps the not_computed (-1) that read_tree
+    // left it, and slot 0 or a slot above n that node 1 does not reach, the
+    // 0 it started with. Rendering each answer at its node's first query
+    // costs a cache miss and a mispredicted branch; when many queries are
+    // to come, all are rendered at once in one pass in order instead.
     failure = answer_queries(
         in, out, t,
         [&](std::int32_t x) {
-          return evaluation{t.sum[x], -1};
+          t.answers[x] = pack_answer(t.sum[x]);
+          return -1;
         },
         [&](std::int32_t q) {
           if (q >= render_all_from) render_all_answers(t);

@@ -16,12 +16,21 @@ evaluation compute_sum(node_table& t, std::int32_t v) {
       t, v, [](const node_table& u, std::int32_t c) { return has_sum(u, c); }, true);
 }
 
+std::int32_t render_answer(node_table& t, std::int32_t v) {
+  const evaluation e = sum_of(t, v);
+  if (e.on_cycle >= 0) return e.on_cycle;
+  // The evaluation rendered what it summed, v among them; a slot outside
+  // 1..n, summed from the start, is rendered here.
+  if (t.answers[v] == 0) t.answers[v] = pack_answer(e.sum);
+  return -1;
+}
+
 std::string run_subtree_sums_ondemand(int_stream::int_reader& in, int_stream::int_writer& out) {
   static node_table t;
   std::string failure = read_tree(in, t);
   if (failure.empty())
     failure = answer_queries(
-        in, out, t, [&](std::int32_t x) { return sum_of(t, x); }, [](std::int32_t) {});
+        in, out, t, [&](std::int32_t x) { return render_answer(t, x); }, [](std::int32_t) {});
   return finish_output(out, std::move(failure));
 }
 

@@ -28,6 +28,10 @@ evaluation sum_of(node_table& t, std::int32_t v);
 // computed at most once over a run, whatever its sum. `v` must hold none.
 evaluation compute_sum(node_table& t, std::int32_t v);
 
+// Renders the answer of `v` into t.answers[v], from sum_of(v). Returns -1,
+// or a node on a cycle that the summing ran into.
+std::int32_t render_answer(node_table& t, std::int32_t v);
+
 // The whole program: reads the forest from `in`, then answers each query
 // with sum_of the queried node and a space. Returns an empty string, or a
 // one-line description of what made it stop (bad input, a cycle met by a

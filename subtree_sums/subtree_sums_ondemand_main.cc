@@ -1,4 +1,4 @@
-#include "int_stream/program_exit.h"
+#include "int_stream/program_main.h"
 #include "subtree_sums/subtree_sums_ondemand.h"
 
 int main(int argc, char** /*argv*/) {

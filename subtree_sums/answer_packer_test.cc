@@ -1,4 +1,4 @@
-#include "int_stream/answer_packer.h"
+#include "subtree_sums/answer_packer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "test_support/int_edges.h"
 
-namespace int_stream {
+namespace subtree_sums {
 namespace {
 
 // The formatting edges, the values next to each multiple of 10^8 and of
@@ -29,14 +29,16 @@ std::vector<std::int32_t> packing_cases() {
 
 // Every path packs runs of every length from every start (whole vectors and
 // the rest after them) as pack_answer does, and writes nothing past them.
+// The portable path is always among them, last.
 TEST(AnswerPacker, EveryPathPacksAsPackAnswer) {
   const std::vector<std::int32_t> values = packing_cases();
+  ASSERT_STREQ(supported_packer_paths().back().name, "portable");
   for (const packer_path& path : supported_packer_paths()) {
     for (std::size_t start = 0; start < 9; ++start) {
       for (std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{8},
                                 std::size_t{9}, std::size_t{17}, values.size() - start}) {
         std::vector<packed_answer> texts(count + 1, 0);
-        path.pack(values.data() + start, texts.data(), count);
+        path.run(values.data() + start, texts.data(), count);
         for (std::size_t i = 0; i < count; ++i)
           ASSERT_EQ(texts[i], pack_answer(values[start + i]))
               << path.name << ": value " << values[start + i];
@@ -46,12 +48,5 @@ TEST(AnswerPacker, EveryPathPacksAsPackAnswer) {
   }
 }
 
-TEST(AnswerPacker, ThePortablePathIsAlwaysThereAndLast) {
-  const auto paths = supported_packer_paths();
-  ASSERT_FALSE(paths.empty());
-  EXPECT_STREQ(paths.back().name, "portable");
-  EXPECT_EQ(best_answer_packer(), paths.front().pack);
-}
-
 }  // namespace
-}  // namespace int_stream
+}  // namespace subtree_sums

@@ -1,4 +1,5 @@
-// What every program's main does with its run's outcome.
+// What every program's main does: refuses arguments, binds the program to
+// the standard descriptors and turns the run's outcome into the exit status.
 #pragma once
 
 #include <string>

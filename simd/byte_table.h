@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace int_stream {
+namespace simd {
 
 // 64 bytes, aligned for one vector load, byte k holding value(k).
 struct byte_table {
@@ -14,4 +14,4 @@ struct byte_table {
   }
 };
 
-}  // namespace int_stream
+}  // namespace simd

@@ -12,14 +12,17 @@
 #include <emmintrin.h>
 #endif
 
-#include "int_stream/int_writer.h"
+#include "int_stream/digits.h"
 
-namespace int_stream {
+namespace subtree_sums {
 
 // The decimal text of a 32-bit integer in 64 bits: bits 4i..4i+3 hold its
 // (i+1)th digit, the first digit lowest; bits 56..59 the number of digits
 // (1 to 10); bit 63 the sign. 0 is no text at all.
 using packed_answer = std::uint64_t;
+
+// The longest text of an answer and its space: "-2147483648 ".
+inline constexpr std::size_t longest_answer = 12;
 
 // Room that put_packed_answer needs at `out`: a sign and 16 bytes, one
 // vector store of digits.
@@ -41,21 +44,22 @@ constexpr std::uint32_t gather_nibbles(std::uint64_t v) {
   return static_cast<std::uint32_t>(v | (v >> 16));
 }
 
-// The packed text of `value`, the text that put_int writes; never 0.
+// The packed text of `value`, the text that int_stream::put_int writes;
+// never 0.
 constexpr packed_answer pack_answer(std::int32_t value) {
   const auto magnitude = static_cast<std::uint32_t>(value);
   const std::uint32_t v = value < 0 ? 0U - magnitude : magnitude;
   std::uint64_t digits = 0;
   std::uint64_t count = 0;
   if (v < 100000000) {
-    const std::uint64_t d = eight_digits(v);
+    const std::uint64_t d = int_stream::eight_digits(v);
     // Leading zeros; a lone 0 keeps its last digit.
     const int skip = std::countr_zero(d | (std::uint64_t{1} << 56)) / 8;
     digits = gather_nibbles(d >> (8 * skip));
     count = static_cast<std::uint64_t>(8 - skip);
   } else {
     const std::uint32_t top = v / 100000000;  // 1..42
-    const std::uint64_t rest = gather_nibbles(eight_digits(v % 100000000));
+    const std::uint64_t rest = gather_nibbles(int_stream::eight_digits(v % 100000000));
     digits = top >= 10 ? (top / 10) | ((top % 10) << 4) | (rest << 8) : top | (rest << 4);
     count = top >= 10 ? 10 : 9;
   }
@@ -76,7 +80,7 @@ inline char* put_packed_answer_portable(char* out, packed_answer p) {
   out += packed_negative(p) ? 1 : 0;
   if constexpr (std::endian::native == std::endian::little) {
     const std::uint64_t first =
-        spread_nibbles(static_cast<std::uint32_t>(p)) | 0x3030303030303030ULL;
+        spread_nibbles(static_cast<std::uint32_t>(p)) | int_stream::ascii_zeros;
     const auto last = static_cast<std::uint32_t>(p >> 32);
     // Digits 9 and 10, where there are any.
     const auto more = static_cast<std::uint16_t>((last & 0xF) | ((last & 0xF0) << 4) | 0x3030);
@@ -113,4 +117,4 @@ inline char* put_packed_answer(char* out, packed_answer p) {
 #endif
 }
 
-}  // namespace int_stream
+}  // namespace subtree_sums

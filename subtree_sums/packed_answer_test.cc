@@ -1,4 +1,4 @@
-#include "int_stream/packed_answer.h"
+#include "subtree_sums/packed_answer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,16 +9,14 @@
 
 #include "test_support/int_edges.h"
 
-namespace int_stream {
+namespace subtree_sums {
 namespace {
 
-// Both ways of writing a packed answer give the text and space that
-// put_answer writes, and touch no byte past their room.
+// Both ways of writing a packed answer give the decimal text and a space,
+// and touch no byte past their room.
 TEST(PackedAnswer, BothPathsWriteTheTextOfEveryMagnitude) {
   for (std::int32_t v : test_support::formatting_edges()) {
-    char expected[16];
-    const std::string_view want(expected,
-                                static_cast<std::size_t>(put_answer(expected, v) - expected));
+    const std::string want = std::to_string(v) + " ";
     const packed_answer p = pack_answer(v);
     ASSERT_NE(p, 0U) << v;
     for (auto put : {put_packed_answer, put_packed_answer_portable}) {
@@ -46,4 +44,4 @@ TEST(PackedAnswer, AnswersBackToBackOverwriteEachOthersSlack) {
 }
 
 }  // namespace
-}  // namespace int_stream
+}  // namespace subtree_sums

@@ -6,18 +6,16 @@
 #include <cstdint>
 #include <span>
 
-#include "int_stream/packed_answer.h"
+#include "simd/code_paths.h"
+#include "subtree_sums/packed_answer.h"
 
-namespace int_stream {
+namespace subtree_sums {
 
 // Stores pack_answer(values[i]) in texts[i] for every i below `count`. The
 // two arrays do not overlap.
 using answer_packer = void (*)(const std::int32_t* values, packed_answer* texts, std::size_t count);
 
-struct packer_path {
-  const char* name;  // "avx512", "portable"
-  answer_packer pack;
-};
+using packer_path = simd::code_path<answer_packer>;
 
 // The paths built in that this processor can run, the fastest first and the
 // portable one always last.
@@ -26,4 +24,4 @@ std::span<const packer_path> supported_packer_paths();
 // The fastest of them, chosen once, from what the processor reports.
 answer_packer best_answer_packer();
 
-}  // namespace int_stream
+}  // namespace subtree_sums

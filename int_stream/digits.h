@@ -1,0 +1,47 @@
+// Decimal digits eight bytes at a time, for reading integers and for
+// writing them.
+#pragma once
+
+#include <cstdint>
+
+namespace int_stream {
+
+// Eight bytes of text XORed with this hold, in each byte that is a digit,
+// that digit's value (the first byte lowest); digit values plus this are
+// their text.
+inline constexpr std::uint64_t ascii_zeros = 0x3030303030303030ULL;
+
+// Bit 7 set in each byte of `d` (text XORed with ascii_zeros) that is not a
+// digit: a value above 9 either has bit 7 set or reaches it once 0x76 is
+// added. The addition's carries run only from a non-digit byte into the
+// bytes after it, which callers never use.
+inline std::uint64_t non_digit_flags(std::uint64_t d) {
+  return ((d + 0x7676767676767676ULL) | d) & 0x8080808080808080ULL;
+}
+
+// The value of the first `length` (1 to 8) digits of the text whose bytes,
+// each XORed with '0', are `digit_values` (first byte lowest).
+inline std::uint32_t convert_digits(std::uint64_t digit_values, int length) {
+  // The digits moved to the top, after zeros; then pairs, quads and octets
+  // of digits are combined by three multiplications.
+  std::uint64_t v = digit_values << (8 * (8 - length));
+  v = v * 10 + (v >> 8);
+  v = ((v & 0x000000FF000000FFULL) * 0x000F424000000064ULL +
+       ((v >> 16) & 0x000000FF000000FFULL) * 0x0000271000000001ULL) >>
+      32;
+  return static_cast<std::uint32_t>(v);
+}
+
+// The decimal digits of v < 10^8 as eight digit values (not yet ASCII),
+// leading zeros included, the first digit in the lowest byte: v is split
+// into 4-digit, then 2-digit, then 1-digit lanes, each split a multiply
+// and a shift that divide every lane by 100 or 10 at once.
+constexpr std::uint64_t eight_digits(std::uint32_t v) {
+  std::uint64_t x = (v / 10000) | (std::uint64_t{v % 10000} << 32);
+  const std::uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007F0000007FULL;
+  x = hundreds | ((x - hundreds * 100) << 16);
+  const std::uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000FULL;
+  return tens | ((x - tens * 10) << 8);
+}
+
+}  // namespace int_stream

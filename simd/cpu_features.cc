@@ -1,0 +1,47 @@
+#include "simd/cpu_features.h"
+
+namespace simd {
+
+namespace {
+
+// Whether the processor has the feature `name`. __builtin_cpu_supports takes
+// only a literal, so each known name has its own line.
+bool has_feature(std::string_view name) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  __builtin_cpu_init();
+  struct known {
+    std::string_view name;
+    bool present;
+  };
+  const known features[] = {
+      {"avx2", __builtin_cpu_supports("avx2") != 0},
+      {"avx512f", __builtin_cpu_supports("avx512f") != 0},
+      {"avx512bw", __builtin_cpu_supports("avx512bw") != 0},
+      {"avx512cd", __builtin_cpu_supports("avx512cd") != 0},
+      {"avx512vbmi", __builtin_cpu_supports("avx512vbmi") != 0},
+      {"avx512vbmi2", __builtin_cpu_supports("avx512vbmi2") != 0},
+      {"bmi", __builtin_cpu_supports("bmi") != 0},
+      {"bmi2", __builtin_cpu_supports("bmi2") != 0},
+      {"popcnt", __builtin_cpu_supports("popcnt") != 0},
+  };
+  for (const known& k : features)
+    if (k.name == name) return k.present;
+#else
+  (void)name;
+#endif
+  return false;
+}
+
+}  // namespace
+
+bool cpu_supports(std::string_view features) {
+  while (!features.empty()) {
+    const std::size_t comma = features.find(',');
+    if (!has_feature(features.substr(0, comma))) return false;
+    if (comma == std::string_view::npos) break;
+    features.remove_prefix(comma + 1);
+  }
+  return true;
+}
+
+}  // namespace simd

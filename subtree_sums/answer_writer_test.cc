@@ -1,0 +1,78 @@
+#include "subtree_sums/answer_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "int_stream/int_writer.h"
+#include "test_support/int_edges.h"
+
+namespace subtree_sums {
+namespace {
+
+// Every path writes runs of every length (the vector paths' whole groups
+// and the rest after them) as decimal text and a space each, at most
+// longest_answer bytes an answer, and stores nothing past the writer's
+// slack. The portable path is always among them, last.
+TEST(AnswerWriter, EveryPathWritesRunsOfEveryLengthAsDecimalText) {
+  const std::vector<std::int32_t> values = test_support::formatting_edges();
+  std::vector<packed_answer> texts(values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) texts[i] = pack_answer(values[i]);
+  ASSERT_STREQ(supported_answer_paths().back().name, "portable");
+  for (const answer_path& path : supported_answer_paths()) {
+    for (std::size_t start = 0; start < 9; ++start) {
+      for (std::size_t count = 0; start + count <= texts.size() && count <= 40; ++count) {
+        std::string expected;
+        for (std::size_t i = start; i < start + count; ++i)
+          expected += std::to_string(values[i]) + " ";
+        const std::size_t room = count * longest_answer + int_stream::writer_slack;
+        std::vector<char> out(room + 1, '#');
+        const char* end = path.run(out.data(), texts.data() + start, count);
+        ASSERT_EQ(std::string_view(out.data(), static_cast<std::size_t>(end - out.data())),
+                  expected)
+            << path.name << " from " << start << ", " << count << " answers";
+        ASSERT_EQ(out[room], '#') << path.name;
+      }
+    }
+  }
+}
+
+// A run of the longest answers that fills the writer's room to its very
+// end: every store stays inside the writer (under AddressSanitizer, a store
+// past it would fail here), nothing is flushed early, and the text is
+// whole.
+TEST(AnswerWriter, TheLongestAnswersEndingAtTheWritersEndStayInsideIt) {
+  const packed_answer longest = pack_answer(-2147483647 - 1);
+  for (const answer_path& path : supported_answer_paths()) {
+    for (std::size_t count : {std::size_t{1}, std::size_t{7}, std::size_t{8}, std::size_t{64}}) {
+      auto w = std::make_unique<int_stream::int_writer>();
+      std::string text;
+      int_stream::open_string_writer(*w, &text);
+      const std::size_t run = count * longest_answer;
+      // Filler up to the last run's bytes.
+      for (std::size_t left = int_stream::writer_capacity - run; left > 0;) {
+        const std::size_t n = std::min<std::size_t>(left, 4096);
+        char* at = int_stream::room(*w, n);
+        std::memset(at, 'x', n);
+        int_stream::commit(*w, at + n);
+        left -= n;
+      }
+      const std::vector<packed_answer> texts(count, longest);
+      char* at = int_stream::room(*w, run);
+      int_stream::commit(*w, path.run(at, texts.data(), count));
+      EXPECT_TRUE(text.empty()) << path.name << ": flushed before the block was full";
+      ASSERT_EQ(int_stream::finish_output(*w, ""), "");
+      std::string expected(int_stream::writer_capacity - run, 'x');
+      for (std::size_t i = 0; i < count; ++i) expected += "-2147483648 ";
+      EXPECT_EQ(text, expected) << path.name << ", " << count << " answers";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace subtree_sums

@@ -1,0 +1,18 @@
+// Writing one answer as the subtree-sum programs do, for tests of the
+// reader and the writer.
+#pragma once
+
+#include <cstdint>
+
+#include "int_stream/int_writer.h"
+
+namespace test_support {
+
+// Writes `value` in decimal and one space.
+inline void write_answer(int_stream::int_writer& w, std::int32_t value) {
+  char* at = int_stream::put_int(int_stream::room(w, 12), value);
+  *at++ = ' ';
+  int_stream::commit(w, at);
+}
+
+}  // namespace test_support
