@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t chunk = data[0] == 0 ? int_stream::reader_capacity : data[0];
   const std::size_t run = data[1] % (int_stream::run_length + 1);  // 0: one value at a time
   // Every scan path this processor has, each against the same rules.
-  const auto paths = int_stream::supported_scan_paths();
+  const auto paths = int_stream::scan_paths().all();
   const int_stream::scan_path& path =
       paths[(data[1] / (int_stream::run_length + 1)) % paths.size()];
   const std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);

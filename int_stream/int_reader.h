@@ -58,7 +58,7 @@ struct int_reader {
 
 // Makes `r` read descriptor `fd`, flushing `*pending` (if not null) before
 // any read(2) that may block: one where poll(2) finds nothing waiting. Both
-// kinds of reader scan with best_scanner().
+// kinds of reader scan with scan_paths().best().
 void open_fd_reader(int_reader& r, int fd, int_writer* pending);
 // Makes `r` read `bytes`, `chunk` bytes (at least 1) per refill. The bytes
 // must outlive the reader's use.

@@ -109,7 +109,7 @@ TEST(IntReader, ReadsLikeFormattedExtractionAcrossEveryBlockBoundary) {
          {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, reader_capacity}) {
       SCOPED_TRACE(testing::Message() << "input \"" << c.input << "\", chunk " << chunk);
       EXPECT_EQ(read_all(c.input, chunk), c.expected);
-      for (const scan_path& path : supported_scan_paths()) {
+      for (const scan_path& path : scan_paths().all()) {
         SCOPED_TRACE(path.name);
         EXPECT_EQ(read_all(c.input, chunk, 3, path.run), c.expected);
         EXPECT_EQ(read_all(c.input, chunk, 64, path.run), c.expected);
@@ -148,7 +148,7 @@ TEST(IntReader, AgreesWithTheRulesOnRandomText) {
     for (std::size_t k = 0; k < size; ++k) input += alphabet[random() % alphabet.size()];
     const std::size_t chunk = random() % 4 == 0 ? reader_capacity : 1 + random() % 90;
     const std::size_t batch = random() % 2 == 0 ? 0 : 1 + random() % run_length;
-    for (const scan_path& path : supported_scan_paths())
+    for (const scan_path& path : scan_paths().all())
       ASSERT_EQ(read_all(input, chunk, batch, path.run), model(input))
           << path.name << " on \"" << input << '"';
   }
@@ -201,7 +201,7 @@ TEST(IntReader, EveryScanPathReadsAsTheRulesSay) {
     const std::size_t chunk = random() % 3 == 0 ? reader_capacity : 1 + random() % 200;
     const std::size_t batch = 1 + random() % run_length;
     const std::vector<std::string> expected = model(input);
-    for (const scan_path& path : supported_scan_paths())
+    for (const scan_path& path : scan_paths().all())
       ASSERT_EQ(read_all(input, chunk, batch, path.run), expected)
           << path.name << ", chunk " << chunk << ", batch " << batch << " on \"" << input << '"';
   }
@@ -210,7 +210,7 @@ TEST(IntReader, EveryScanPathReadsAsTheRulesSay) {
 TEST(IntReader, EveryScanPathStopsAtTheEndWhateverLiesPastIt) {
   // Past the NUL at the end, the padding holds what an earlier read left:
   // here digits and spaces that would extend the last token or add more.
-  for (const scan_path& path : supported_scan_paths()) {
+  for (const scan_path& path : scan_paths().all()) {
     for (std::size_t at = 0; at < 64; ++at) {
       alignas(64) char block[128 + reader_padding];
       std::memset(block, '7', sizeof block);

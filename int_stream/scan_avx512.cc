@@ -15,7 +15,7 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
-#define SCAN_AVX512_TARGET SIMD_TARGET(SIMD_AVX512_VBMI2_FEATURES)
+#define SCAN_AVX512_TARGET SIMD_TARGET(SIMD_AVX512_FEATURES)
 
 namespace int_stream {
 

@@ -10,7 +10,7 @@
 namespace int_stream {
 
 // The window's tokens converted eight at a time with AVX-512 byte permutes
-// and compression: SIMD_AVX512_VBMI2_FEATURES.
+// and compression: SIMD_AVX512_FEATURES.
 std::size_t scan_avx512(const char*& position, const char* end, std::int32_t* values,
                         std::size_t max);
 

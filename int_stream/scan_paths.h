@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 
 #include "simd/code_paths.h"
 
@@ -21,11 +20,8 @@ using token_scanner = std::size_t (*)(const char*& p, const char* end, std::int3
 
 using scan_path = simd::code_path<token_scanner>;
 
-// The paths built in that this processor can run, the fastest first and the
-// portable one always last.
-std::span<const scan_path> supported_scan_paths();
-
-// The fastest of them, chosen once, from what the processor reports.
-token_scanner best_scanner();
+// The scanners built in that this processor can run, chosen once; best()
+// is the fastest.
+const simd::path_choice<token_scanner>& scan_paths();
 
 }  // namespace int_stream

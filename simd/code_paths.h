@@ -1,53 +1,53 @@
-// The one choice among the ways of doing a job: each job lists the paths
-// that a build has, the fastest first and the portable one last, and this
-// picks, once per run, those that the processor can run.
+// The one choice among the ways of doing a job: each job names its kernel
+// for each instruction set (nullptr where the build has none) and its
+// portable one, and this keeps, in order from the fastest, those that the
+// processor can run.
 #pragma once
 
-#include <cassert>
 #include <cstddef>
 #include <span>
 
 #include "simd/cpu_features.h"
+#include "simd/targets.h"
 
 namespace simd {
 
-// One way of doing a job: a function `run`, built for `features` (a list
-// from targets.h, or "" for the portable path, which runs everywhere).
+// A job's kernels, one per instruction set, the fastest first.
+template <class Function>
+struct kernels {
+  Function avx512;    // SIMD_AVX512_FEATURES, or nullptr
+  Function avx2;      // SIMD_AVX2_FEATURES, or nullptr
+  Function portable;  // plain C++, for every processor
+};
+
+// One way of doing a job: `run`, which needs the processor `features`.
 template <class Function>
 struct code_path {
   const char* name;      // "avx512", "avx2", "portable"
-  const char* features;  // what the processor must support to run it
+  const char* features;  // a list from targets.h, or "" for the portable path
   Function run;
 };
 
-// The paths of a list that this processor can run, in the list's order.
-template <class Function, std::size_t Size>
-struct runnable_list {
-  code_path<Function> paths[Size] = {};
+// The kernels of a job that the build has and this processor can run, the
+// fastest first and the portable one always last.
+template <class Function>
+struct path_choice {
+  code_path<Function> paths[3] = {};
   std::size_t count = 0;
 
   std::span<const code_path<Function>> all() const { return {paths, count}; }
-  // The fastest: the first of them.
   Function best() const { return paths[0].run; }
 };
 
-// The paths of `built` that this processor can run.
-template <class Function, std::size_t Size>
-runnable_list<Function, Size> runnable(const code_path<Function> (&built)[Size]) {
-  static_assert(Size > 0);
-  // The last path needs nothing, so that every processor has one to run.
-  assert(*built[Size - 1].features == '\0');
-  runnable_list<Function, Size> found;
+template <class Function>
+path_choice<Function> choose(const kernels<Function>& k) {
+  const code_path<Function> built[] = {{"avx512", SIMD_AVX512_FEATURES, k.avx512},
+                                       {"avx2", SIMD_AVX2_FEATURES, k.avx2},
+                                       {"portable", "", k.portable}};
+  path_choice<Function> chosen;
   for (const code_path<Function>& path : built)
-    if (cpu_supports(path.features)) found.paths[found.count++] = path;
-  return found;
-}
-
-// runnable(Built), worked out at the first call and kept for the run.
-template <const auto& Built>
-const auto& runnable_paths() {
-  static const auto found = runnable(Built);
-  return found;
+    if (path.run != nullptr && cpu_supports(path.features)) chosen.paths[chosen.count++] = path;
+  return chosen;
 }
 
 }  // namespace simd

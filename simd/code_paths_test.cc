@@ -5,36 +5,44 @@
 #include <string>
 #include <vector>
 
-#include "simd/targets.h"
-
 namespace simd {
 namespace {
 
 using job = int (*)();
-int fast() { return 1; }
-int middle() { return 2; }
+int wide() { return 1; }
+int narrow() { return 2; }
 int portable() { return 3; }
 
-constexpr code_path<job> unknown_first[] = {
-    {"future", "avx512f,no-such-feature", fast}, {"avx2", SIMD_AVX2_FEATURES, middle},
-    {"portable", "", portable}};
-
-std::vector<std::string> names(std::span<const code_path<job>> paths) {
+std::vector<std::string> names(const path_choice<job>& chosen) {
   std::vector<std::string> list;
-  for (const code_path<job>& p : paths) list.emplace_back(p.name);
+  for (const code_path<job>& p : chosen.all()) list.emplace_back(p.name);
   return list;
 }
 
-// A path is runnable only where every feature of its list is there; the
-// portable one always is, and comes last; the best is the first runnable.
-TEST(CodePaths, KeepsTheRunnablePathsInOrderAndPicksTheFirst) {
-  const auto& found = runnable_paths<unknown_first>();
-  const std::vector<std::string> expected =
-      cpu_supports(SIMD_AVX2_FEATURES) ? std::vector<std::string>{"avx2", "portable"}
-                                       : std::vector<std::string>{"portable"};
-  EXPECT_EQ(names(found.all()), expected);
-  EXPECT_EQ(found.best(), found.all().front().run);
-  EXPECT_EQ(found.best()(), cpu_supports(SIMD_AVX2_FEATURES) ? 2 : 3);
+// A kernel is kept only where the build has it and the processor has every
+// feature of its set; the portable one always is, last; the best is the
+// first kept.
+TEST(CodePaths, KeepsTheRunnableKernelsInOrderAndPicksTheFirst) {
+  const bool avx512 = cpu_supports(SIMD_AVX512_FEATURES);
+  const bool avx2 = cpu_supports(SIMD_AVX2_FEATURES);
+  const struct {
+    kernels<job> built;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {{nullptr, nullptr, portable}, {"portable"}},
+      {{nullptr, narrow, portable},
+       avx2 ? std::vector<std::string>{"avx2", "portable"} : std::vector<std::string>{"portable"}},
+      {{wide, nullptr, portable},
+       avx512 ? std::vector<std::string>{"avx512", "portable"}
+              : std::vector<std::string>{"portable"}},
+  };
+  for (const auto& c : cases) {
+    const path_choice<job> chosen = choose(c.built);
+    EXPECT_EQ(names(chosen), c.expected);
+    EXPECT_EQ(chosen.best(), chosen.all().front().run);
+    EXPECT_EQ(chosen.all().back().run, portable);
+  }
+  EXPECT_EQ(choose<job>({wide, narrow, portable}).best()(), avx512 ? 1 : avx2 ? 2 : 3);
 }
 
 TEST(CodePaths, ReadsFeatureListsWholeAndRefusesUnknownNames) {
@@ -42,10 +50,10 @@ TEST(CodePaths, ReadsFeatureListsWholeAndRefusesUnknownNames) {
   EXPECT_FALSE(cpu_supports("no-such-feature"));
   EXPECT_FALSE(cpu_supports("avx2,no-such-feature"));
   // A list holds only if each of its names does.
-  EXPECT_EQ(cpu_supports(SIMD_AVX512_VBMI2_FEATURES),
-            cpu_supports("avx512f") && cpu_supports("avx512bw") && cpu_supports("avx512vbmi") &&
-                cpu_supports("avx512vbmi2") && cpu_supports("bmi") && cpu_supports("bmi2") &&
-                cpu_supports("popcnt"));
+  EXPECT_EQ(cpu_supports(SIMD_AVX512_FEATURES),
+            cpu_supports("avx512f") && cpu_supports("avx512bw") && cpu_supports("avx512cd") &&
+                cpu_supports("avx512vbmi") && cpu_supports("avx512vbmi2") && cpu_supports("bmi") &&
+                cpu_supports("bmi2") && cpu_supports("popcnt"));
 #if !defined(__x86_64__)
   EXPECT_FALSE(cpu_supports(SIMD_AVX2_FEATURES));
 #endif

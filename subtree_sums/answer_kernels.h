@@ -15,9 +15,9 @@ namespace subtree_sums {
 void pack_answers_portable(const std::int32_t* values, packed_answer* texts, std::size_t count);
 char* write_answers_portable(char* out, const packed_answer* texts, std::size_t count);
 
-// Eight values packed at a time: SIMD_AVX512_CD_FEATURES.
+// Eight values packed at a time: SIMD_AVX512_FEATURES.
 void pack_answers_avx512(const std::int32_t* values, packed_answer* texts, std::size_t count);
-// Eight answers written at a time: SIMD_AVX512_VBMI2_FEATURES.
+// Eight answers written at a time: SIMD_AVX512_FEATURES.
 char* write_answers_avx512(char* out, const packed_answer* texts, std::size_t count);
 
 }  // namespace subtree_sums

@@ -1,6 +1,5 @@
 #include "subtree_sums/answer_packer.h"
 
-#include "simd/targets.h"
 #include "subtree_sums/answer_kernels.h"
 
 namespace subtree_sums {
@@ -9,21 +8,10 @@ void pack_answers_portable(const std::int32_t* values, packed_answer* texts, std
   for (std::size_t i = 0; i < count; ++i) texts[i] = pack_answer(values[i]);
 }
 
-namespace {
-
-constexpr packer_path built_packer_paths[] = {
-#if defined(SIMD_HAVE_AVX512)
-    {"avx512", SIMD_AVX512_CD_FEATURES, pack_answers_avx512},
-#endif
-    {"portable", "", pack_answers_portable},
-};
-
-}  // namespace
-
-std::span<const packer_path> supported_packer_paths() {
-  return simd::runnable_paths<built_packer_paths>().all();
+const simd::path_choice<answer_packer>& packer_paths() {
+  static const auto chosen = simd::choose<answer_packer>(
+      {SIMD_AVX512_KERNEL(pack_answers_avx512), nullptr, pack_answers_portable});
+  return chosen;
 }
-
-answer_packer best_answer_packer() { return simd::runnable_paths<built_packer_paths>().best(); }
 
 }  // namespace subtree_sums

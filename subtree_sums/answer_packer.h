@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 
 #include "simd/code_paths.h"
 #include "subtree_sums/packed_answer.h"
@@ -17,11 +16,8 @@ using answer_packer = void (*)(const std::int32_t* values, packed_answer* texts,
 
 using packer_path = simd::code_path<answer_packer>;
 
-// The paths built in that this processor can run, the fastest first and the
-// portable one always last.
-std::span<const packer_path> supported_packer_paths();
-
-// The fastest of them, chosen once, from what the processor reports.
-answer_packer best_answer_packer();
+// The packers built in that this processor can run, chosen once; best() is
+// the fastest.
+const simd::path_choice<answer_packer>& packer_paths();
 
 }  // namespace subtree_sums

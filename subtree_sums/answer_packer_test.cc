@@ -32,8 +32,8 @@ std::vector<std::int32_t> packing_cases() {
 // The portable path is always among them, last.
 TEST(AnswerPacker, EveryPathPacksAsPackAnswer) {
   const std::vector<std::int32_t> values = packing_cases();
-  ASSERT_STREQ(supported_packer_paths().back().name, "portable");
-  for (const packer_path& path : supported_packer_paths()) {
+  ASSERT_STREQ(packer_paths().all().back().name, "portable");
+  for (const packer_path& path : packer_paths().all()) {
     for (std::size_t start = 0; start < 9; ++start) {
       for (std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{8},
                                 std::size_t{9}, std::size_t{17}, values.size() - start}) {

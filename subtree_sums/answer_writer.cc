@@ -1,6 +1,5 @@
 #include "subtree_sums/answer_writer.h"
 
-#include "simd/targets.h"
 #include "subtree_sums/answer_kernels.h"
 
 namespace subtree_sums {
@@ -10,21 +9,10 @@ char* write_answers_portable(char* out, const packed_answer* texts, std::size_t 
   return out;
 }
 
-namespace {
-
-constexpr answer_path built_answer_paths[] = {
-#if defined(SIMD_HAVE_AVX512)
-    {"avx512", SIMD_AVX512_VBMI2_FEATURES, write_answers_avx512},
-#endif
-    {"portable", "", write_answers_portable},
-};
-
-}  // namespace
-
-std::span<const answer_path> supported_answer_paths() {
-  return simd::runnable_paths<built_answer_paths>().all();
+const simd::path_choice<answer_run_writer>& answer_paths() {
+  static const auto chosen = simd::choose<answer_run_writer>(
+      {SIMD_AVX512_KERNEL(write_answers_avx512), nullptr, write_answers_portable});
+  return chosen;
 }
-
-answer_run_writer best_answer_writer() { return simd::runnable_paths<built_answer_paths>().best(); }
 
 }  // namespace subtree_sums

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <span>
 
 #include "int_stream/int_writer.h"
 #include "simd/code_paths.h"
@@ -24,11 +23,8 @@ static_assert(int_stream::writer_slack >= 64 && int_stream::writer_slack >= pack
 
 using answer_path = simd::code_path<answer_run_writer>;
 
-// The paths built in that this processor can run, the fastest first and the
-// portable one always last.
-std::span<const answer_path> supported_answer_paths();
-
-// The fastest of them, chosen once, from what the processor reports.
-answer_run_writer best_answer_writer();
+// The run writers built in that this processor can run, chosen once; best()
+// is the fastest.
+const simd::path_choice<answer_run_writer>& answer_paths();
 
 }  // namespace subtree_sums

@@ -17,8 +17,7 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
-#define PACKER_AVX512_TARGET SIMD_TARGET(SIMD_AVX512_CD_FEATURES)
-#define ANSWER_AVX512_TARGET SIMD_TARGET(SIMD_AVX512_VBMI2_FEATURES)
+#define ANSWERS_AVX512_TARGET SIMD_TARGET(SIMD_AVX512_FEATURES)
 
 namespace subtree_sums {
 
@@ -28,7 +27,7 @@ namespace {
 // are found by the same steps as eight_digits, for the last eight digits,
 // with the first two (0 to 21) apart; all ten go to nibbles, first digit
 // lowest, and the leading zeros are shifted out, a lone 0 keeping its last.
-PACKER_AVX512_TARGET __m512i pack_eight(__m256i values) {
+ANSWERS_AVX512_TARGET __m512i pack_eight(__m256i values) {
   const __m512i value = _mm512_cvtepi32_epi64(values);
   const __mmask8 negative = _mm512_cmplt_epi64_mask(value, _mm512_setzero_si512());
   const __m512i v = _mm512_abs_epi64(value);  // at most 2^31
@@ -93,7 +92,7 @@ constexpr simd::byte_table counts_high = count_source<4>;
 constexpr simd::byte_table slot_position([](int k) { return k % 16; });
 
 // One vector of four answers' slots, and the bytes of them to keep.
-ANSWER_AVX512_TARGET __m512i slots(__m512i low, __m512i high, __m512i text,
+ANSWERS_AVX512_TARGET __m512i slots(__m512i low, __m512i high, __m512i text,
                                    const simd::byte_table& digits, const simd::byte_table& counts,
                                    __mmask64& keep) {
   const __m512i position = _mm512_load_si512(slot_position.bytes);
@@ -112,7 +111,7 @@ ANSWER_AVX512_TARGET __m512i slots(__m512i low, __m512i high, __m512i text,
 
 }  // namespace
 
-PACKER_AVX512_TARGET void pack_answers_avx512(const std::int32_t* values, packed_answer* texts,
+ANSWERS_AVX512_TARGET void pack_answers_avx512(const std::int32_t* values, packed_answer* texts,
                                       std::size_t count) {
   std::size_t i = 0;
   for (; i + 8 <= count; i += 8) {
@@ -125,7 +124,7 @@ PACKER_AVX512_TARGET void pack_answers_avx512(const std::int32_t* values, packed
 // Eight answers at a time: their nibbles split into bytes, moved into
 // 16-byte slots by a byte permute, the slots' unused bytes squeezed out by
 // byte compression.
-ANSWER_AVX512_TARGET char* write_answers_avx512(char* out, const packed_answer* texts, std::size_t count) {
+ANSWERS_AVX512_TARGET char* write_answers_avx512(char* out, const packed_answer* texts, std::size_t count) {
   assert(std::find(texts, texts + count, packed_answer{0}) == texts + count);
   std::size_t i = 0;
   for (; i + 8 <= count; i += 8) {

@@ -32,7 +32,7 @@ void group_children(node_table& t, std::int32_t pairs) {
 }
 
 void render_answers(node_table& t, const frame* nodes, std::size_t count) {
-  const answer_packer pack = best_answer_packer();
+  const answer_packer pack = packer_paths().best();
   constexpr std::size_t chunk = 64;
   std::int32_t sums[chunk];
   packed_answer texts[chunk];

@@ -37,7 +37,7 @@ std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& o
   if (read_status s = read_int(in, q); s != read_status::ok)
     return read_failure_message(in, s, "query count");
   counted(q);
-  const answer_run_writer write = best_answer_writer();
+  const answer_run_writer write = answer_paths().best();
   int_stream::value_run run;
   std::int64_t next = 1;  // the number of the next query to read
   while (next <= q) {

@@ -14,7 +14,7 @@ evaluation compute_sum(node_table& t, std::int32_t v) {
 }
 
 void render_all_answers(node_table& t) {
-  best_answer_packer()(t.sum, t.answers, node_capacity);
+  packer_paths().best()(t.sum, t.answers, node_capacity);
 }
 
 std::string run_subtree_sums(int_stream::int_reader& in, int_stream::int_writer& out) {
