@@ -3,8 +3,8 @@
 #include <poll.h>
 #include <unistd.h>
 #include <algorithm>
-#include <cerrno>
 #include <cassert>
+#include <cerrno>
 #include <cstring>
 
 #include "int_stream/int_writer.h"

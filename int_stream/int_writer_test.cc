@@ -19,7 +19,8 @@ TEST(IntWriter, WritesPlainDecimal) {
   auto w = std::make_unique<int_writer>();
   std::string text;
   open_string_writer(*w, &text);
-  for (std::int32_t v : {0, 7, -1, 10, -100, 2147483647, -2147483647 - 1}) test_support::write_answer(*w, v);
+  for (std::int32_t v : {0, 7, -1, 10, -100, 2147483647, -2147483647 - 1})
+    test_support::write_answer(*w, v);
   write_int(*w, 42);
   EXPECT_TRUE(flush(*w));
   EXPECT_EQ(text, "0 7 -1 10 -100 2147483647 -2147483648 42");

@@ -90,8 +90,8 @@ SCAN_AVX2_TARGET __m256i widen_four(const std::uint8_t* p) {
 // digits end at the lane's top byte (the bytes after them shift out); then
 // they are combined in pairs, quads and octets.
 SCAN_AVX2_TARGET void convert_four(const char* p, const std::uint8_t* first,
-                                                  const std::uint8_t* end, std::uint64_t minus,
-                                                  std::size_t n, std::int32_t* values) {
+                                   const std::uint8_t* end, std::uint64_t minus, std::size_t n,
+                                   std::int32_t* values) {
   // Lanes past `n` load from the window's start, which is always readable.
   auto from = [&](std::size_t i) { return p + (i < n ? first[i] : 0); };
   const __m256i lanes =
@@ -127,8 +127,8 @@ SCAN_AVX2_TARGET void convert_four(const char* p, const std::uint8_t* first,
 
 }  // namespace
 
-SCAN_AVX2_TARGET std::size_t scan_avx2(const char*& position, const char* end,
-                                                      std::int32_t* values, std::size_t max) {
+SCAN_AVX2_TARGET std::size_t scan_avx2(const char*& position, const char* end, std::int32_t* values,
+                                       std::size_t max) {
   // In registers, as in scan_avx512.
   const char* p = position;
   std::size_t count = 0;

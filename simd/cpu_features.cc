@@ -14,15 +14,15 @@ bool has_feature(std::string_view name) {
     bool present;
   };
   const known features[] = {
-      {"avx2", __builtin_cpu_supports("avx2") != 0},
-      {"avx512f", __builtin_cpu_supports("avx512f") != 0},
-      {"avx512bw", __builtin_cpu_supports("avx512bw") != 0},
-      {"avx512cd", __builtin_cpu_supports("avx512cd") != 0},
-      {"avx512vbmi", __builtin_cpu_supports("avx512vbmi") != 0},
-      {"avx512vbmi2", __builtin_cpu_supports("avx512vbmi2") != 0},
-      {"bmi", __builtin_cpu_supports("bmi") != 0},
-      {"bmi2", __builtin_cpu_supports("bmi2") != 0},
-      {"popcnt", __builtin_cpu_supports("popcnt") != 0},
+      {"avx2", static_cast<bool>(__builtin_cpu_supports("avx2"))},
+      {"avx512f", static_cast<bool>(__builtin_cpu_supports("avx512f"))},
+      {"avx512bw", static_cast<bool>(__builtin_cpu_supports("avx512bw"))},
+      {"avx512cd", static_cast<bool>(__builtin_cpu_supports("avx512cd"))},
+      {"avx512vbmi", static_cast<bool>(__builtin_cpu_supports("avx512vbmi"))},
+      {"avx512vbmi2", static_cast<bool>(__builtin_cpu_supports("avx512vbmi2"))},
+      {"bmi", static_cast<bool>(__builtin_cpu_supports("bmi"))},
+      {"bmi2", static_cast<bool>(__builtin_cpu_supports("bmi2"))},
+      {"popcnt", static_cast<bool>(__builtin_cpu_supports("popcnt"))},
   };
   for (const known& k : features)
     if (k.name == name) return k.present;

@@ -93,8 +93,8 @@ constexpr simd::byte_table slot_position([](int k) { return k % 16; });
 
 // One vector of four answers' slots, and the bytes of them to keep.
 ANSWERS_AVX512_TARGET __m512i slots(__m512i low, __m512i high, __m512i text,
-                                   const simd::byte_table& digits, const simd::byte_table& counts,
-                                   __mmask64& keep) {
+                                    const simd::byte_table& digits, const simd::byte_table& counts,
+                                    __mmask64& keep) {
   const __m512i position = _mm512_load_si512(slot_position.bytes);
   const __m512i about = _mm512_permutexvar_epi8(_mm512_load_si512(counts.bytes), text);
   const __m512i count = _mm512_and_si512(about, _mm512_set1_epi8(0x0F));
@@ -112,7 +112,7 @@ ANSWERS_AVX512_TARGET __m512i slots(__m512i low, __m512i high, __m512i text,
 }  // namespace
 
 ANSWERS_AVX512_TARGET void pack_answers_avx512(const std::int32_t* values, packed_answer* texts,
-                                      std::size_t count) {
+                                               std::size_t count) {
   std::size_t i = 0;
   for (; i + 8 <= count; i += 8) {
     const __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values + i));
@@ -124,7 +124,8 @@ ANSWERS_AVX512_TARGET void pack_answers_avx512(const std::int32_t* values, packe
 // Eight answers at a time: their nibbles split into bytes, moved into
 // 16-byte slots by a byte permute, the slots' unused bytes squeezed out by
 // byte compression.
-ANSWERS_AVX512_TARGET char* write_answers_avx512(char* out, const packed_answer* texts, std::size_t count) {
+ANSWERS_AVX512_TARGET char* write_answers_avx512(char* out, const packed_answer* texts,
+                                                 std::size_t count) {
   assert(std::find(texts, texts + count, packed_answer{0}) == texts + count);
   std::size_t i = 0;
   for (; i + 8 <= count; i += 8) {

@@ -13,9 +13,7 @@ evaluation compute_sum(node_table& t, std::int32_t v) {
       t, v, [](const node_table& u, std::int32_t c) { return u.state[c] == visit::done; }, false);
 }
 
-void render_all_answers(node_table& t) {
-  packer_paths().best()(t.sum, t.answers, node_capacity);
-}
+void render_all_answers(node_table& t) { packer_paths().best()(t.sum, t.answers, node_capacity); }
 
 std::string run_subtree_sums(int_stream::int_reader& in, int_stream::int_writer& out) {
   static node_table t;
