@@ -42,9 +42,11 @@ std::string place_marks(int_stream::int_reader& in, grid& g, std::int32_t count,
     return true;
   };
   // Why the pair that value k belongs to, (row, column), was refused.
+  // The rule is the flat position alone, so the message shows it.
   auto refuse = [&](std::int64_t k, std::int32_t row, std::int32_t column) {
     return pair(k) + ": row " + std::to_string(row) + ", column " + std::to_string(column) +
-           " lies outside the 105 x 105 grid";
+           " names cell " + std::to_string(std::int64_t{row} * grid_side + column) +
+           " (row x 105 + column), outside the grid's cells 0 to 11024";
   };
   const std::int64_t total = 2 * std::int64_t{std::max(count, 0)};
   int_stream::value_run run;
@@ -54,7 +56,9 @@ std::string place_marks(int_stream::int_reader& in, grid& g, std::int32_t count,
         std::min(total - k, static_cast<std::int64_t>(int_stream::run_length)));
     if (read_status s = read_run(in, run, wanted); s != read_status::ok)
       return read_failure_message(in, s, pair(k) + (k % 2 == 0 ? ", row" : ", column"));
+    // Locals, which the stores into the grid cannot change.
     const std::int32_t* values = run.values;
+    const std::size_t size = run.size;
     std::size_t i = 0;
     if (k % 2 == 1) {  // the column of a pair begun in the last run
       if (!place(row, values[0])) {
@@ -63,14 +67,14 @@ std::string place_marks(int_stream::int_reader& in, grid& g, std::int32_t count,
       }
       i = 1;
     }
-    for (; i + 1 < run.size; i += 2) {
+    for (; i + 1 < size; i += 2) {
       if (!place(values[i], values[i + 1])) {
         int_stream::stop_after(in, run, i + 1);
         return refuse(k + static_cast<std::int64_t>(i), values[i], values[i + 1]);
       }
     }
-    if (i < run.size) row = values[i];
-    k += static_cast<std::int64_t>(run.size);
+    if (i < size) row = values[i];
+    k += static_cast<std::int64_t>(size);
   }
   return {};
 }

@@ -41,13 +41,17 @@ TEST(ColumnPairs, RefusesInputThatLeavesTheGrid) {
       run_column_pairs,
       {
           {"a mark past the grid", "4 2 0 3  1 0  1 1  200 5", "",
-           "second list, pair 3: row 200, column 5 lies outside the 105 x 105 grid"},
+           "second list, pair 3: row 200, column 5 names cell 21005 (row x 105 + column), outside "
+           "the grid's cells 0 to 11024"},
           {"a mark before the grid", "4 2 1 0  0 -1", "",
-           "first list, pair 1: row 0, column -1 lies outside the 105 x 105 grid"},
+           "first list, pair 1: row 0, column -1 names cell -1 (row x 105 + column), outside the "
+           "grid's cells 0 to 11024"},
           {"a flat position just past the grid", "4 2 1 0  104 105", "",
-           "first list, pair 1: row 104, column 105 lies outside the 105 x 105 grid"},
+           "first list, pair 1: row 104, column 105 names cell 11025 (row x 105 + column), outside "
+           "the grid's cells 0 to 11024"},
           {"a flat position that overflows 32 bits", "4 2 1 0  2147483647 2147483647", "",
-           "first list, pair 1: row 2147483647, column 2147483647 lies outside the 105 x 105 grid"},
+           "first list, pair 1: row 2147483647, column 2147483647 names cell 227633266582 (row x "
+           "105 + column), outside the grid's cells 0 to 11024"},
           {"too many rows", "106 2 0 0", "", "rows 106 exceeds the grid side of 105"},
           {"too many columns", "2 106 0 0", "", "cols 106 exceeds the grid side of 105"},
           {"input ends in the header", "4 2 1", "",
@@ -121,7 +125,8 @@ TEST(ColumnPairs, EveryFlatPositionAtTheEdgesOfTheGrid) {
       expect_run(input, inside ? out : "",
                  inside ? ""
                         : "first list, pair 1: row " + std::to_string(row) + ", column " +
-                              std::to_string(column) + " lies outside the 105 x 105 grid");
+                              std::to_string(column) + " names cell " + std::to_string(at) +
+                              " (row x 105 + column), outside the grid's cells 0 to 11024");
     }
   }
 }

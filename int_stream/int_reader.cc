@@ -216,25 +216,6 @@ read_status read_slow(int_reader& r, std::int32_t& value) {
   return read_status::ok;
 }
 
-// Reads, as read_int would, up to `max` integers that the scans can take
-// from the block, into `values`; returns how many. Stops early at a token
-// that needs read_int (which may have to read from the source), having
-// consumed only whitespace after the integers read. Never blocks. The
-// scanner takes the plain tokens; what it leaves, the scalar path takes one
-// token at a time.
-std::size_t read_buffered(int_reader& r, std::int32_t* values, std::size_t max) {
-  assert(block_is_sound(r));
-  const char* p = r.pos;  // a local, so that the loops keep it in a register
-  std::size_t count = 0;
-  while (count < max) {
-    count += r.scan(p, r.end, values + count, max - count);
-    if (count == max || !scan_simple_int(p, r.end, values[count])) break;
-    ++count;
-  }
-  r.pos = p;
-  return count;
-}
-
 }  // namespace
 
 read_status read_int(int_reader& r, std::int32_t& value) {
@@ -242,19 +223,19 @@ read_status read_int(int_reader& r, std::int32_t& value) {
   return scan_simple_int(r.pos, r.end, value) ? read_status::ok : read_slow(r, value);
 }
 
-read_status read_run(int_reader& r, value_run& run, std::size_t max) {
-  assert(max >= 1 && max <= run_length);
-  run.start = r.pos;
-  run.size = read_buffered(r, run.values, max);
-  if (run.size == 0) {
-    const read_status s = read_int(r, run.values[0]);
-    if (s != read_status::ok) return s;
-    run.size = 1;
-  }
+namespace detail {
+
+read_status read_one_run(int_reader& r, value_run& run) {
+  assert(block_is_sound(r));
+  const read_status s = read_int(r, run.values[0]);
+  if (s != read_status::ok) return s;
+  run.size = 1;
   run.after = r.pos;
   run.fill = r.fills;
-  return read_status::ok;
+  return s;
 }
+
+}  // namespace detail
 
 void stop_after(int_reader& r, const value_run& run, std::size_t i) {
   // The block must still hold the run: a refill since would have moved it.
@@ -267,7 +248,7 @@ void stop_after(int_reader& r, const value_run& run, std::size_t i) {
   // reads the same ones again from the same place.
   r.pos = run.start;
   std::int32_t again[run_length];
-  [[maybe_unused]] const std::size_t got = read_buffered(r, again, i + 1);
+  [[maybe_unused]] const std::size_t got = detail::read_buffered(r, again, i + 1);
   assert(got == i + 1);
 }
 

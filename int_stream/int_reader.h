@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "int_stream/scalar_scan.h"
 #include "int_stream/scan_paths.h"
 
 namespace int_stream {
@@ -99,12 +100,45 @@ struct value_run {
   std::uint64_t fill = 0;
 };
 
+namespace detail {
+
+// The part of read_run that never blocks, inline so that the programs'
+// loops over runs keep it in their registers: reads, as read_int would, up
+// to `max` integers that the scans can take from the block, into `values`,
+// and returns how many. Stops early at a token that needs read_int (which
+// may have to read from the source), having consumed only whitespace after
+// the integers read. The scanner takes the plain tokens; what it leaves,
+// the scalar path takes one token at a time.
+inline std::size_t read_buffered(int_reader& r, std::int32_t* values, std::size_t max) {
+  const char* p = r.pos;  // a local, so that the loops keep it in a register
+  std::size_t count = 0;
+  while (count < max) {
+    count += r.scan(p, r.end, values + count, max - count);
+    if (count == max || !scan_simple_int(p, r.end, values[count])) break;
+    ++count;
+  }
+  r.pos = p;
+  return count;
+}
+
+// read_run where the block holds no value whole: one through read_int.
+read_status read_one_run(int_reader& r, value_run& run);
+
+}  // namespace detail
+
 // Reads into `run` at least one and at most `max` (1 to run_length) values:
 // as many as the block holds whole, read as read_int would, or else one
 // through read_int, which may read from the source and so block. Returns
 // read_int's status, or ok. A run that stops short of `max` may have
 // consumed whitespace after its last value.
-read_status read_run(int_reader& r, value_run& run, std::size_t max);
+inline read_status read_run(int_reader& r, value_run& run, std::size_t max) {
+  run.start = r.pos;
+  run.size = detail::read_buffered(r, run.values, max);
+  if (run.size == 0) return detail::read_one_run(r, run);
+  run.after = r.pos;
+  run.fill = r.fills;
+  return read_status::ok;
+}
 
 // Puts `r` just after value `i` of `run`, as if the values had been read one
 // at a time and the program had refused that one: it is the last byte

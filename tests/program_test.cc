@@ -216,7 +216,8 @@ TEST(Programs, FailWithOneLineAndStatusOneKeepingEarlierAnswers) {
       {SUBTREE_SUMS_ONDEMAND, "4 1 2 3 4 2 1 4 3 3 4 2 1 3", stdout_kind::captured, "3 ",
        "subtree-sums-ondemand: query 2: node 3 lies on a cycle\n"},
       {COLUMN_PAIRS, "4 2 0 1 200 5", stdout_kind::captured, "",
-       "column-pairs: second list, pair 1: row 200, column 5 lies outside the 105 x 105 grid\n"},
+       "column-pairs: second list, pair 1: row 200, column 5 names cell 21005 (row x 105 + "
+       "column), outside the grid's cells 0 to 11024\n"},
       {SUBTREE_SUMS, "1 5 1 1", stdout_kind::dev_full, "",
        "subtree-sums: write error: No space left on device\n"},
       {SUBTREE_SUMS_ONDEMAND, "1 5 1 1", stdout_kind::closed, "",
