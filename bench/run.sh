@@ -3,7 +3,7 @@
 # each program side by side with its yardsticks, then how its cost grows
 # with its input.
 #
-#   bench/run.sh            the whole report (a few minutes)
+#   bench/run.sh            the whole report (about four minutes on 15 cores)
 #   RUNS=5 bench/run.sh     fewer timed runs per command (default 10)
 #   ROUNDS=9 bench/run.sh   more rounds of the ratio rows (default 5)
 #
@@ -30,15 +30,20 @@ if [ ${#need[@]} -gt 0 ]; then
   if [ "$(id -u)" -eq 0 ]; then
     apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
   else
-    echo "bench/run.sh needs: ${need[*]} (sudo apt-get install ${need[*]})" >&2
+    echo "bench/run.sh needs: ${need[*]}; install them with" \
+      "'apt-get install ${need[*]}' as root (or through sudo)" >&2
     exit 1
   fi
 fi
 
+stage() { echo "-- $*" >&2; }  # what the script is doing, as it goes
+
+stage "building the programs and the yardsticks (build/default)"
 cmake --preset default >/dev/null
 cmake --build --preset default >/dev/null
-# The same programs with fewer vector scanners built in, to compare paths.
+# The same programs with fewer vector paths built in, to compare paths.
 for isa in avx2 portable; do
+  stage "building the programs with SCAN_ISA=$isa (build/bench-$isa)"
   cmake -S . -B "build/bench-$isa" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSCAN_ISA=$isa \
     -DBUILD_TESTING=OFF -DBUILD_BENCH=OFF >/dev/null
   cmake --build "build/bench-$isa" >/dev/null
@@ -46,7 +51,9 @@ done
 mkdir -p "$out"
 
 gen() {  # gen NAME KIND COUNT: generate an input once
-  [ -s "$out/$1.in" ] || "$bin/gen-inputs" "$2" "$3" > "$out/$1.in"
+  [ -s "$out/$1.in" ] && return
+  stage "generating bench/out/$1.in ($2, $3)"
+  "$bin/gen-inputs" "$2" "$3" > "$out/$1.in"
 }
 gen tree tree 2000000
 gen chain chain 100000
@@ -84,12 +91,13 @@ median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int(
 # its ratios, with the output thrown away and through a pipe, to the plain
 # parse (the fixed yardstick) and to the hand-written rival; then how many
 # times faster it is than the standard-streams versions, and its peak memory.
+# PROGRAM may be a path, for another build of it.
 compare() {
   local name=$1 input=$2 program=$3 rival=${4:-}
   shift 3
   [ $# -gt 0 ] && shift
-  local mode t line
-  line=$(printf '%-22s %-7s' "$program" "$name")
+  local mode t line shown=${program#"$root"/build/}
+  stage "timing $shown on $name ($rounds rounds of $runs runs, null and pipe)"
   for mode in null pipe; do
     # One hyperfine run per round, its commands side by side; the medians
     # over the rounds, which drift with the machine's load.
@@ -100,25 +108,50 @@ compare() {
       plain+=("$(ratio "${t[0]}" "${t[1]}")")
       [ -n "$rival" ] && rivals+=("$(ratio "${t[0]}" "${t[2]}")")
     done
-    line+=$(printf ' | %s %6.1f ms %5.2fx plain' "$mode" "$(echo "$(median "${times[@]}") * 1000" | bc -l)" \
-      "$(median "${plain[@]}")")
-    [ -n "$rival" ] && line+=$(printf ' %5.2fx rival' "$(median "${rivals[@]}")")
+    line=$(printf '%-30s %-6s %-4s %7.1f ms %5.2f x plain' "$shown" "$name" "$mode" \
+      "$(echo "$(median "${times[@]}") * 1000" | bc -l)" "$(median "${plain[@]}")")
+    [ -n "$rival" ] && line+=$(printf ' %5.2f x rival' "$(median "${rivals[@]}")")
+    echo "$line"
   done
+  line=$(printf '%-30s %-6s peak %s KiB' "" "$name" "$(peak_kib "$input" "$program")")
   if [ $# -gt 0 ]; then
     mapfile -t t < <(cpu_seconds pipe "$input" "$program" "$@")
     local i=1 b
     for b in "$@"; do
-      line+=$(printf ' | %5.1fx faster than %s' "$(ratio "${t[$i]}" "${t[0]}")" "${b#"$program"-}")
+      line+=$(printf ', %.1f x faster than %s' "$(ratio "${t[$i]}" "${t[0]}")" "${b#"$program"-}")
       i=$((i + 1))
     done
   fi
-  printf '%s | peak %s KiB\n' "$line" "$(peak_kib "$input" "$program")"
+  echo "$line"
 }
 
-echo "# CPU time (user + system), mean of $runs runs, on $(nproc) x" \
-  "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
-echo "# ratios: program / plain parse, program / rival, medians of $rounds rounds;" \
-  "output thrown away (null) or piped"
+# small NAME PROGRAM: CPU time and page faults per run of PROGRAM over the
+# bundled example NAME, against the plain parse of the same file, over many
+# runs: what a user running it over thousands of small inputs pays.
+small() {
+  local input=$root/examples/$1.in program=$2 t
+  stage "timing $program on examples/$1.in ($((runs * 20)) runs)"
+  mapfile -t t < <(runs=$((runs * 20)) cpu_seconds null "$input" "$program" plain-parse)
+  printf '%-30s %-22s %6.0f us %5.2f x plain   faults %s, plain %s\n' "$program" "$1" \
+    "$(echo "${t[0]} * 1000000" | bc -l)" "$(ratio "${t[0]}" "${t[1]}")" \
+    "$(faults "$input" "$bin/$program")" "$(faults "$input" "$bin/plain-parse")"
+}
+
+faults() {  # faults INPUT PROGRAM: page faults of one run
+  /usr/bin/time -f %R "$2" < "$1" 2>&1 >/dev/null | tail -n 1
+}
+
+cat <<LEGEND
+# Legend. CPU: user + system time, the mean of $runs runs (hyperfine), on
+#   $(nproc) x $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')
+# null: output thrown away; pipe: output read through a pipe by hyperfine.
+# x plain: CPU / CPU of the plain parse (bench/plain_parse.cc: read(2) and
+#   a byte-at-a-time digit loop) over the same input, timed side by side;
+#   x rival: the same against the hand-written rival program; medians of
+#   $rounds rounds. peak: peak resident memory (GNU time).
+LEGEND
+echo
+echo "# The programs on the main inputs and on adversarial ones"
 compare tree "$out/tree.in" subtree-sums subtree-sums-rival \
   subtree-sums-untied-streams subtree-sums-default-streams
 compare tree "$out/tree.in" subtree-sums-ondemand subtree-sums-ondemand-rival \
@@ -130,19 +163,23 @@ compare chain "$out/chain.in" subtree-sums
 compare chain "$out/chain.in" subtree-sums-ondemand
 
 echo
-echo "# Scan paths: CPU time with the output piped, each build side by side"
-for program in subtree-sums subtree-sums-ondemand column-pairs; do
-  input=$out/tree.in
-  [ "$program" = column-pairs ] && input=$out/marks.in
-  mapfile -t t < <(cpu_seconds pipe "$input" "$bin/$program" "$root/build/bench-avx2/$program" \
-    "$root/build/bench-portable/$program")
-  printf '%-22s auto %6.1f ms   avx2 %6.1f ms   portable %6.1f ms\n' "$program" \
-    "$(echo "${t[0]} * 1000" | bc -l)" "$(echo "${t[1]} * 1000" | bc -l)" \
-    "$(echo "${t[2]} * 1000" | bc -l)"
+echo "# The builds with fewer vector paths (SCAN_ISA=avx2, portable) against the plain parse"
+for isa in avx2 portable; do
+  compare tree "$out/tree.in" "$root/build/bench-$isa/subtree-sums"
+  compare tree "$out/tree.in" "$root/build/bench-$isa/subtree-sums-ondemand"
+  compare marks "$out/marks.in" "$root/build/bench-$isa/column-pairs"
 done
 
 echo
-echo "# Growth: total CPU time, and per query or mark past an input with none"
+echo "# The bundled examples: CPU time and page faults per run"
+small subtree-sums subtree-sums
+small subtree-sums-ondemand subtree-sums-ondemand
+small column-pairs column-pairs
+
+echo
+echo "# Growth: total CPU time, output piped, and the cost per query (ns/q) or"
+echo "# per mark (ns/m) past an input with none. Smaller counts are left out:"
+echo "# there the fixed cost of a run, and its noise, outweigh the items."
 growth=$out/growth.dat
 : > "$growth"
 gen tree-0 tree 0
@@ -150,28 +187,32 @@ gen marks-0 marks 0
 mapfile -t base < <(cpu_seconds pipe "$out/tree-0.in" subtree-sums subtree-sums-ondemand)
 mapfile -t base_marks < <(cpu_seconds pipe "$out/marks-0.in" column-pairs)
 printf '0 %s %s %s\n' "${base[0]}" "${base[1]}" "${base_marks[0]}" >> "$growth"
-for count in 10000 100000 1000000 10000000; do
+for count in 1000000 3000000 10000000; do
   gen "tree-$count" tree "$count"
   gen "marks-$count" marks "$((count / 2))"
+  stage "timing the growth at $count items"
   mapfile -t a < <(cpu_seconds pipe "$out/tree-$count.in" subtree-sums subtree-sums-ondemand)
   mapfile -t b < <(cpu_seconds pipe "$out/marks-$count.in" column-pairs)
   printf '%s %s %s %s\n' "$count" "${a[0]}" "${a[1]}" "${b[0]}" >> "$growth"
 done
 awk 'NR == 1 { b2 = $2; b3 = $3; b4 = $4
-               printf "%-9s %26s %26s %26s\n", "count", "subtree-sums", "subtree-sums-ondemand", "column-pairs" }
-     { printf "%-9s %10.1f ms", $1, $2 * 1000
-       if (NR == 1) printf " %13s", "(no queries)"; else printf " %10.1f ns/q", ($2 - b2) * 1e9 / $1
-       printf " %10.1f ms", $3 * 1000
-       if (NR == 1) printf " %13s", "(no queries)"; else printf " %10.1f ns/q", ($3 - b3) * 1e9 / $1
-       printf " %10.1f ms", $4 * 1000
-       if (NR == 1) printf " %13s\n", "(no marks)"; else printf " %10.1f ns/m\n", ($4 - b4) * 1e9 / $1 }' "$growth"
+               printf "%-9s %23s %23s %23s\n", "count", "subtree-sums", "subtree-sums-ondemand", "column-pairs" }
+     { printf "%-9s %8.1f ms", $1, $2 * 1000
+       if (NR == 1) printf " %12s", "(none)"; else printf " %7.1f ns/q", ($2 - b2) * 1e9 / $1
+       printf " %8.1f ms", $3 * 1000
+       if (NR == 1) printf " %12s", "(none)"; else printf " %7.1f ns/q", ($3 - b3) * 1e9 / $1
+       printf " %8.1f ms", $4 * 1000
+       if (NR == 1) printf " %12s\n", "(none)"; else printf " %7.1f ns/m\n", ($4 - b4) * 1e9 / $1 }' "$growth"
 
 # The plot's dashed line: the cost per item of subtree-sums at 10^7 queries.
 per_item=$(awk 'NR == 1 { b = $2 } END { printf "%.1f", ($2 - b) * 1e9 / $1 }' "$growth")
 gnuplot <<PLOT
-set terminal pngcairo size 800,480
+set terminal pngcairo size 800,480 enhanced
 set output "$root/bench/growth.png"
+set title "CPU time of each program as its input grows (output piped)"
 set logscale xy
+set format x "10^{%L}"
+set format y "%g"
 set xlabel "queries (subtree sums) or marks (column pairs)"
 set ylabel "CPU ms"
 set key top left
@@ -179,6 +220,6 @@ set grid
 plot "$growth" using 1:(\$2*1000) every ::1 with linespoints title "subtree-sums", \
      "$growth" using 1:(\$3*1000) every ::1 with linespoints title "subtree-sums-ondemand", \
      "$growth" using 1:(\$4*1000) every ::1 with linespoints title "column-pairs", \
-     x * $per_item * 1e-6 with lines dashtype 2 title "$per_item ns per item"
+     x * $per_item * 1e-6 with lines dashtype 2 title "slope of subtree-sums: $per_item ns per query"
 PLOT
-echo "plot: bench/growth.png (dashed: $per_item ns per item)"
+echo "plot: bench/growth.png (dashed: the slope of subtree-sums, $per_item ns per query)"

@@ -40,6 +40,25 @@ TEST(SubtreeSumsOndemand, AnswersEachQueryWithItsOwnSubtreeSum) {
       });
 }
 
+// A cycle of nodes in 1..n that a query reaches stops the run at that
+// query, naming the node that closed it, the answers before it kept. Slot 0
+// and the slots above n count as summed with 0, so a cycle through one of
+// them is never followed.
+TEST(SubtreeSumsOndemand, NamesTheNodeThatClosesACycleThroughAnyKindOfSlot) {
+  expect_cases(
+      run_subtree_sums_ondemand,
+      {
+          {"through slot 0, which ends it", "4 1 2 3 4  0 1  2 0  0 2  2 1 2", "1 2 ", ""},
+          {"through a slot above n, which ends it",
+           "4 1 2 3 4  100004 1  2 100004  100004 2  2 1 2", "1 2 ", ""},
+          {"through nodes in 1..n", "4 1 2 3 4  2 1  3 2  2 3  2 4 1", "4 ",
+           "query 2: node 2 lies on a cycle"},
+          {"a self-loop", "3 1 2 3  2 1  2 2  2 3 1", "3 ", "query 2: node 2 lies on a cycle"},
+          {"entered from a shared child", "7 1 2 3 4 5 6 7  2 1  3 1  4 2  4 3  5 4  4 5  2 6 1",
+           "6 ", "query 2: node 4 lies on a cycle"},
+      });
+}
+
 TEST(SubtreeSumsOndemand, RejectsBadInputKeepingEarlierAnswers) {
   expect_cases(
       run_subtree_sums_ondemand,

@@ -66,6 +66,25 @@ TEST(SubtreeSums, RejectsBadInputKeepingEarlierAnswers) {
       });
 }
 
+// A cycle that node 1 reaches, closed through every kind of slot, stops
+// the run before any query is read, naming the node that closed it.
+TEST(SubtreeSums, NamesTheNodeThatClosesACycleThroughAnyKindOfSlot) {
+  expect_cases(
+      run_subtree_sums,
+      {
+          {"through slot 0", "4 1 2 3 4  0 1  2 0  0 2  1 1", "",
+           "node 0 lies on a cycle reachable from node 1"},
+          {"through a slot above n", "4 1 2 3 4  100004 1  2 100004  100004 2  1 1", "",
+           "node 100004 lies on a cycle reachable from node 1"},
+          {"through nodes in 1..n", "4 1 2 3 4  2 1  3 2  2 3  1 1", "",
+           "node 2 lies on a cycle reachable from node 1"},
+          {"a self-loop below node 1", "3 1 2 3  2 1  2 2  1 1", "",
+           "node 2 lies on a cycle reachable from node 1"},
+          {"entered from a shared child", "7 1 2 3 4 5 6 7  2 1  3 1  4 2  4 3  5 4  4 5  1 1", "",
+           "node 4 lies on a cycle reachable from node 1"},
+      });
+}
+
 TEST(SubtreeSums, EvaluatesTheDeepestChainWithoutRecursion) {
   std::vector<std::int32_t> weights(100004, 1);
   test_support::outcome o =
