@@ -79,8 +79,10 @@ cpu_seconds() {
   rm -f "$csv"
 }
 
-peak_kib() {  # peak_kib INPUT PROGRAM
-  /usr/bin/time -f %M "$bin/$2" < "$1" 2>&1 >/dev/null | tail -n 1
+peak_kib() {  # peak_kib INPUT PROGRAM (a name in build/default, or a path)
+  local p=$2
+  [[ $p == */* ]] || p=$bin/$p
+  /usr/bin/time -f %M "$p" < "$1" 2>&1 >/dev/null | tail -n 1
 }
 
 ratio() { echo "$1 / $2" | bc -l; }
@@ -108,17 +110,17 @@ compare() {
       plain+=("$(ratio "${t[0]}" "${t[1]}")")
       [ -n "$rival" ] && rivals+=("$(ratio "${t[0]}" "${t[2]}")")
     done
-    line=$(printf '%-30s %-6s %-4s %7.1f ms %5.2f x plain' "$shown" "$name" "$mode" \
+    line=$(printf '%-34s %-6s %-4s %7.1f ms %5.2f x plain' "$shown" "$name" "$mode" \
       "$(echo "$(median "${times[@]}") * 1000" | bc -l)" "$(median "${plain[@]}")")
     [ -n "$rival" ] && line+=$(printf ' %5.2f x rival' "$(median "${rivals[@]}")")
     echo "$line"
   done
-  line=$(printf '%-30s %-6s peak %s KiB' "" "$name" "$(peak_kib "$input" "$program")")
+  line=$(printf '%-34s %-6s peak %s KiB' "" "$name" "$(peak_kib "$input" "$program")")
   if [ $# -gt 0 ]; then
     mapfile -t t < <(cpu_seconds pipe "$input" "$program" "$@")
     local i=1 b
     for b in "$@"; do
-      line+=$(printf ', %.1f x faster than %s' "$(ratio "${t[$i]}" "${t[0]}")" "${b#"$program"-}")
+      line+=$(printf ', %.1f x %s' "$(ratio "${t[$i]}" "${t[0]}")" "${b#"$program"-}")
       i=$((i + 1))
     done
   fi
@@ -127,18 +129,15 @@ compare() {
 
 # small NAME PROGRAM: CPU time and page faults per run of PROGRAM over the
 # bundled example NAME, against the plain parse of the same file, over many
-# runs: what a user running it over thousands of small inputs pays.
+# runs taken in turn by bench/run_many.cc: what a user running it over
+# thousands of small inputs pays.
 small() {
-  local input=$root/examples/$1.in program=$2 t
-  stage "timing $program on examples/$1.in ($((runs * 20)) runs)"
-  mapfile -t t < <(runs=$((runs * 20)) cpu_seconds null "$input" "$program" plain-parse)
-  printf '%-30s %-22s %6.0f us %5.2f x plain   faults %s, plain %s\n' "$program" "$1" \
-    "$(echo "${t[0]} * 1000000" | bc -l)" "$(ratio "${t[0]}" "${t[1]}")" \
-    "$(faults "$input" "$bin/$program")" "$(faults "$input" "$bin/plain-parse")"
-}
-
-faults() {  # faults INPUT PROGRAM: page faults of one run
-  /usr/bin/time -f %R "$2" < "$1" 2>&1 >/dev/null | tail -n 1
+  local t
+  stage "timing $2 on examples/$1.in ($((runs * 50)) runs)"
+  mapfile -t t < <("$bin/run-many" $((runs * 50)) "$root/examples/$1.in" "$bin/$2" "$bin/plain-parse")
+  local -a mine=(${t[0]}) plain=(${t[1]})
+  printf '%-34s %6.0f us %5.2f x plain, %4.0f page faults (plain %.0f)\n' "$2" "${mine[0]}" \
+    "$(ratio "${mine[0]}" "${plain[0]}")" "${mine[1]}" "${plain[1]}"
 }
 
 cat <<LEGEND
@@ -148,7 +147,9 @@ cat <<LEGEND
 # x plain: CPU / CPU of the plain parse (bench/plain_parse.cc: read(2) and
 #   a byte-at-a-time digit loop) over the same input, timed side by side;
 #   x rival: the same against the hand-written rival program; medians of
-#   $rounds rounds. peak: peak resident memory (GNU time).
+#   $rounds rounds. peak: peak resident memory (GNU time). N x untied-streams,
+#   N x default-streams: how many times faster than the same algorithm on
+#   the standard streams, untied from each other or as they start (piped).
 LEGEND
 echo
 echo "# The programs on the main inputs and on adversarial ones"
