@@ -9,6 +9,7 @@
 #include <memory>
 
 #include <algorithm>
+#include <bit>
 #include <random>
 #include <string>
 #include <thread>
@@ -226,7 +227,14 @@ TEST(IntReader, EveryScanPathStopsAtTheEndWhateverLiesPastIt) {
       const std::size_t got = path.run(p, block + at, values, 64);
       std::vector<std::string> seen;
       for (std::size_t i = 0; i < got; ++i) seen.push_back(std::to_string(values[i]));
-      EXPECT_EQ(seen, expected) << path.name << ", end at " << at;
+      // A scanner may leave tokens to read_int, as the portable one leaves
+      // all of them where the processor is big-endian, but never takes a
+      // wrong one or one past the end.
+      ASSERT_LE(seen.size(), expected.size()) << path.name << ", end at " << at;
+      EXPECT_TRUE(std::equal(seen.begin(), seen.end(), expected.begin()))
+          << path.name << ", end at " << at;
+      if constexpr (std::endian::native == std::endian::little)
+        EXPECT_EQ(seen, expected) << path.name << ", end at " << at;
       EXPECT_LE(p, block + at) << path.name << ", end at " << at;
     }
   }

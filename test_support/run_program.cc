@@ -41,7 +41,12 @@ void drain(int fd, std::string& text, bool slowly = false) {
 }
 
 [[noreturn]] void exec_child(const std::string& path) {
+#ifdef PROGRAM_EMULATOR
+  // A cross build's programs, statically linked, run under the emulator.
+  ::execlp(PROGRAM_EMULATOR, PROGRAM_EMULATOR, path.c_str(), static_cast<char*>(nullptr));
+#else
   ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+#endif
   ::_exit(127);
 }
 

@@ -1,0 +1,212 @@
+// In-process micro-benchmarks of the programs' own functions, one per path
+// that this processor runs (avx512, avx2, portable), on inputs made here
+// from fixed seeds, so that nothing is read from disk while timing:
+//   build/default/micro-bench --benchmark_filter=scan
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "int_stream/int_reader.h"
+#include "int_stream/int_writer.h"
+#include "subtree_sums/answer_packer.h"
+#include "subtree_sums/answer_writer.h"
+#include "subtree_sums/node_table.h"
+#include "subtree_sums/queries.h"
+#include "subtree_sums/subtree_sums.h"
+
+namespace {
+
+constexpr std::int32_t forest_nodes = 100004;
+
+// The three kinds of text the scanners meet.
+std::string tree_tokens() {  // a forest's weights and pairs: short tokens
+  std::mt19937_64 bits(1);
+  std::string text;
+  for (int i = 0; i < 300000; ++i) text += std::to_string(bits() % 100005) + (i % 2 ? "\n" : " ");
+  return text;
+}
+std::string grid_tokens() {  // one to three digits
+  std::mt19937_64 bits(2);
+  std::string text;
+  for (int i = 0; i < 300000; ++i) text += std::to_string(bits() % 105) + " ";
+  return text;
+}
+std::string long_tokens() {  // 9 to 11 characters: signs, leading zeros
+  std::mt19937_64 bits(3);
+  std::string text;
+  for (int i = 0; i < 300000; ++i) {
+    const auto v = static_cast<std::int32_t>(bits() % 2000000000) - 1000000000;
+    const std::string digits = std::to_string(v < 0 ? -std::int64_t{v} : v);
+    const std::size_t width = 9 + bits() % 2;
+    text += v < 0 ? "-" : (bits() % 2 != 0 ? "+" : "");
+    if (digits.size() < width) text.append(width - digits.size(), '0');
+    text += digits + " ";
+  }
+  return text;
+}
+
+// The benchmark's forest: node i's parent is a random earlier node, so
+// that no node is reached twice; then `queries` random queries. Where
+// `shared`, the last pair names node 3 as a child of node 2 instead, so
+// that node 3 is reached twice and the depth-first walk sums the forest.
+std::string forest_text(std::int32_t queries, std::uint64_t seed, bool shared = false) {
+  std::mt19937_64 bits(seed);
+  std::string text = std::to_string(forest_nodes) + "\n";
+  for (std::int32_t v = 1; v <= forest_nodes; ++v)
+    text += std::to_string(static_cast<std::int32_t>(bits() % 2001) - 1000) + " ";
+  // Appended piece by piece: "\n" + std::to_string(v) sets off a false
+  // -Wrestrict in GCC 12.
+  for (std::int32_t v = 2; v < forest_nodes; ++v)
+    text.append("\n")
+        .append(std::to_string(v))
+        .append(" ")
+        .append(std::to_string(1 + bits() % (v - 1)));
+  text.append("\n").append(shared ? "3 2" : std::to_string(forest_nodes) + " 1");
+  text.append("\n").append(std::to_string(queries)).append("\n");
+  for (std::int32_t q = 0; q < queries; ++q)
+    text += std::to_string(1 + bits() % forest_nodes) + " ";
+  return text;
+}
+
+void scan(benchmark::State& state, int_stream::token_scanner scanner, const std::string& text) {
+  auto r = std::make_unique<int_stream::int_reader>();
+  int_stream::value_run run;
+  std::size_t values = 0;
+  for (auto _ : state) {
+    int_stream::open_bytes_reader(*r, text);
+    r->scan = scanner;
+    while (int_stream::read_run(*r, run, int_stream::run_length) == int_stream::read_status::ok)
+      values += run.size;
+    benchmark::DoNotOptimize(run.values[0]);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.counters["values"] =
+      benchmark::Counter(static_cast<double>(values), benchmark::Counter::kIsRate);
+}
+
+std::vector<std::int32_t> answer_values() {
+  std::mt19937 bits(5);
+  std::vector<std::int32_t> values(100000);
+  for (std::int32_t& v : values) v = static_cast<std::int32_t>(bits());
+  return values;
+}
+
+void pack(benchmark::State& state, subtree_sums::answer_packer packer) {
+  const std::vector<std::int32_t> values = answer_values();
+  std::vector<subtree_sums::packed_answer> texts(values.size());
+  for (auto _ : state) {
+    packer(values.data(), texts.data(), values.size());
+    benchmark::DoNotOptimize(texts.data());
+  }
+  state.counters["answers"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * values.size()), benchmark::Counter::kIsRate);
+}
+
+void write_answers(benchmark::State& state, subtree_sums::answer_run_writer writer) {
+  const std::vector<std::int32_t> values = answer_values();
+  std::vector<subtree_sums::packed_answer> texts(values.size());
+  subtree_sums::packer_paths().best()(values.data(), texts.data(), values.size());
+  std::vector<char> out(values.size() * subtree_sums::longest_answer + 64);
+  for (auto _ : state) {
+    char* at = out.data();
+    for (std::size_t i = 0; i < texts.size(); i += int_stream::run_length)
+      at = writer(at, texts.data() + i, std::min(int_stream::run_length, texts.size() - i));
+    benchmark::DoNotOptimize(at);
+  }
+  state.counters["answers"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * values.size()), benchmark::Counter::kIsRate);
+}
+
+subtree_sums::node_table& table() {
+  static auto t = std::make_unique<subtree_sums::node_table>();
+  return *t;
+}
+
+void read_forest(benchmark::State& state) {
+  const std::string text = forest_text(0, 6);
+  auto r = std::make_unique<int_stream::int_reader>();
+  for (auto _ : state) {
+    int_stream::open_bytes_reader(*r, text);
+    if (!subtree_sums::read_tree(*r, table()).empty()) state.SkipWithError("bad forest");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+// compute_sum from node 1 over a freshly read forest: breadth first for the
+// tree, depth first where a node has two parents.
+void evaluate(benchmark::State& state, const std::string& text) {
+  auto r = std::make_unique<int_stream::int_reader>();
+  for (auto _ : state) {
+    state.PauseTiming();
+    int_stream::open_bytes_reader(*r, text);
+    if (!subtree_sums::read_tree(*r, table()).empty()) state.SkipWithError("bad forest");
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(subtree_sums::eager::compute_sum(table(), 1).sum);
+  }
+  state.counters["nodes"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * forest_nodes), benchmark::Counter::kIsRate);
+}
+
+// The query loop of subtree-sums over 2,000,000 queries, into a string.
+void answer_queries(benchmark::State& state) {
+  const std::string text = forest_text(2000000, 7);
+  // The query count and the queries follow the last two line feeds.
+  const std::size_t queries_at = text.rfind('\n', text.rfind('\n') - 1);
+  const std::string forest = text.substr(0, queries_at);
+  const std::string queries = text.substr(queries_at);
+  auto r = std::make_unique<int_stream::int_reader>();
+  auto w = std::make_unique<int_stream::int_writer>();
+  subtree_sums::node_table& t = table();
+  int_stream::open_bytes_reader(*r, forest);
+  if (!subtree_sums::read_tree(*r, t).empty() ||
+      subtree_sums::eager::compute_sum(t, 1).on_cycle >= 0)
+    state.SkipWithError("bad forest");
+  std::string out;
+  for (auto _ : state) {
+    out.clear();
+    int_stream::open_bytes_reader(*r, queries);
+    int_stream::open_string_writer(*w, &out);
+    const std::string failure = subtree_sums::answer_queries(
+        *r, *w, t,
+        [&](std::int32_t x) {
+          t.answers[x] = subtree_sums::pack_answer(t.sum[x]);
+          return -1;
+        },
+        [&](std::int32_t) { subtree_sums::eager::render_all_answers(t); });
+    if (!failure.empty() || !int_stream::flush(*w)) state.SkipWithError("queries failed");
+  }
+  state.counters["queries"] = benchmark::Counter(static_cast<double>(state.iterations()) * 2e6,
+                                                 benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  static const std::string texts[] = {tree_tokens(), grid_tokens(), long_tokens()};
+  static const char* kinds[] = {"tree_tokens", "grid_tokens", "long_tokens"};
+  for (const int_stream::scan_path& path : int_stream::scan_paths().all())
+    for (int k = 0; k < 3; ++k)
+      benchmark::RegisterBenchmark((std::string("scan/") + kinds[k] + "/" + path.name).c_str(),
+                                   scan, path.run, texts[k]);
+  for (const subtree_sums::packer_path& path : subtree_sums::packer_paths().all())
+    benchmark::RegisterBenchmark((std::string("pack_answers/") + path.name).c_str(), pack,
+                                 path.run);
+  for (const subtree_sums::answer_path& path : subtree_sums::answer_paths().all())
+    benchmark::RegisterBenchmark((std::string("write_answers/") + path.name).c_str(), write_answers,
+                                 path.run);
+  benchmark::RegisterBenchmark("read_tree/best", read_forest);
+  static const std::string tree = forest_text(0, 8);
+  static const std::string shared = forest_text(0, 8, true);
+  benchmark::RegisterBenchmark("evaluate/breadth_first/best", evaluate, tree);
+  benchmark::RegisterBenchmark("evaluate/depth_first/best", evaluate, shared);
+  benchmark::RegisterBenchmark("answer_queries/best", answer_queries)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
