@@ -178,6 +178,17 @@ small subtree-sums-ondemand subtree-sums-ondemand
 small column-pairs column-pairs
 
 echo
+echo "# Micro-benchmarks (bench/micro_bench.cc): the programs' own functions in-process,"
+echo "# each path this processor runs; CPU time per call and its throughput"
+if [ -x "$bin/micro-bench" ]; then
+  stage "running the micro-benchmarks"
+  "$bin/micro-bench" --benchmark_min_time=0.2 2>/dev/null | grep -E '^(scan|pack|write|read|evaluate|answer)' |
+    awk '{ printf "%-34s %12s %-3s %s\n", $1, $4, $5, $7 }'
+else
+  echo "(not built: Google Benchmark, Debian's libbenchmark-dev, is not installed)"
+fi
+
+echo
 echo "# Growth: total CPU time, output piped, and the cost per query (ns/q) or"
 echo "# per mark (ns/m) past an input with none. Smaller counts are left out:"
 echo "# there the fixed cost of a run, and its noise, outweigh the items."
