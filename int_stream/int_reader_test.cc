@@ -233,8 +233,9 @@ TEST(IntReader, EveryScanPathStopsAtTheEndWhateverLiesPastIt) {
       ASSERT_LE(seen.size(), expected.size()) << path.name << ", end at " << at;
       EXPECT_TRUE(std::equal(seen.begin(), seen.end(), expected.begin()))
           << path.name << ", end at " << at;
-      if constexpr (std::endian::native == std::endian::little)
+      if constexpr (std::endian::native == std::endian::little) {
         EXPECT_EQ(seen, expected) << path.name << ", end at " << at;
+      }
       EXPECT_LE(p, block + at) << path.name << ", end at " << at;
     }
   }
