@@ -26,7 +26,8 @@ constexpr std::int32_t forest_nodes = 100004;
 std::string tree_tokens() {  // a forest's weights and pairs: short tokens
   std::mt19937_64 bits(1);
   std::string text;
-  for (int i = 0; i < 300000; ++i) text += std::to_string(bits() % 100005) + (i % 2 ? "\n" : " ");
+  for (int i = 0; i < 300000; ++i)
+    text += std::to_string(bits() % 100005) + (i % 2 != 0 ? "\n" : " ");
   return text;
 }
 std::string grid_tokens() {  // one to three digits
