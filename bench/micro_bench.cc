@@ -172,12 +172,8 @@ void answer_queries(benchmark::State& state) {
     int_stream::open_bytes_reader(*r, queries);
     int_stream::open_string_writer(*w, &out);
     const std::string failure = subtree_sums::answer_queries(
-        *r, *w, t,
-        [&](std::int32_t x) {
-          t.answers[x] = subtree_sums::pack_answer(t.sum[x]);
-          return -1;
-        },
-        [&](std::int32_t) { subtree_sums::eager::render_all_answers(t); });
+        *r, *w, t, [&](std::int32_t x) { return subtree_sums::eager::render_answer(t, x); },
+        [&](std::int32_t q) { subtree_sums::eager::render_for_queries(t, q); });
     if (!failure.empty() || !int_stream::flush(*w)) state.SkipWithError("queries failed");
   }
   state.counters["queries"] = benchmark::Counter(static_cast<double>(state.iterations()) * 2e6,

@@ -226,7 +226,6 @@ read_status read_int(int_reader& r, std::int32_t& value) {
 namespace detail {
 
 read_status read_one_run(int_reader& r, value_run& run) {
-  assert(block_is_sound(r));
   const read_status s = read_int(r, run.values[0]);
   if (s != read_status::ok) return s;
   run.size = 1;

@@ -8,12 +8,13 @@ namespace {
 // only a literal, so each known name has its own line.
 bool has_feature(std::string_view name) {
 #if defined(__x86_64__) && defined(__GNUC__)
-  __builtin_cpu_init();
+  __builtin_cpu_init();  // in case this runs before the constructors do
   struct known {
     std::string_view name;
     bool present;
   };
-  const known features[] = {
+  // Asked once, at the first call.
+  static const known features[] = {
       {"avx2", static_cast<bool>(__builtin_cpu_supports("avx2"))},
       {"avx512f", static_cast<bool>(__builtin_cpu_supports("avx512f"))},
       {"avx512bw", static_cast<bool>(__builtin_cpu_supports("avx512bw"))},

@@ -15,6 +15,18 @@ evaluation compute_sum(node_table& t, std::int32_t v) {
 
 void render_all_answers(node_table& t) { packer_paths().best()(t.sum, t.answers, node_capacity); }
 
+void render_for_queries(node_table& t, std::int32_t q) {
+  // Rendering each answer at its node's first query costs a cache miss and
+  // a mispredicted branch; when many queries are to come, one pass over all
+  // of them in order costs less.
+  if (q >= render_all_from) render_all_answers(t);
+}
+
+std::int32_t render_answer(node_table& t, std::int32_t v) {
+  t.answers[v] = pack_answer(t.sum[v]);
+  return -1;
+}
+
 std::string run_subtree_sums(int_stream::int_reader& in, int_stream::int_writer& out) {
   static node_table t;
   std::string failure = read_tree(in, t);
@@ -23,21 +35,10 @@ std::string run_subtree_sums(int_stream::int_reader& in, int_stream::int_writer&
       failure = cycle_message(e.on_cycle) + " reachable from node 1";
   }
   if (failure.empty()) {
-    // Every slot's sum is final now, and is its answer: a node in 1..n
-    // that node 1 does not reach keeps the not_computed (-1) that read_tree
-    // left it, and slot 0 or a slot above n that node 1 does not reach, the
-    // 0 it started with. Rendering each answer at its node's first query
-    // costs a cache miss and a mispredicted branch; when many queries are
-    // to come, all are rendered at once in one pass in order instead.
+    // Every slot's sum is final now.
     failure = answer_queries(
-        in, out, t,
-        [&](std::int32_t x) {
-          t.answers[x] = pack_answer(t.sum[x]);
-          return -1;
-        },
-        [&](std::int32_t q) {
-          if (q >= render_all_from) render_all_answers(t);
-        });
+        in, out, t, [&](std::int32_t x) { return render_answer(t, x); },
+        [&](std::int32_t q) { render_for_queries(t, q); });
   }
   return finish_output(out, std::move(failure));
 }

@@ -24,6 +24,17 @@ inline constexpr std::int32_t render_all_from = node_capacity / 4;
 // slots at a time with the fastest answer packer.
 void render_all_answers(node_table& t);
 
+// The answers' rendering for a run of q queries, once every sum is final:
+// all at once when q is at least render_all_from, and otherwise each by
+// render_answer at its node's first query. A slot's sum is its answer: a
+// node in 1..n that node 1 does not reach keeps the not_computed (-1) that
+// read_tree left it, and slot 0 or a slot above n that node 1 does not
+// reach, the 0 it started with.
+void render_for_queries(node_table& t, std::int32_t q);
+// Renders the answer of slot `v` from its sum; returns -1, as no cycle can
+// be met any more.
+std::int32_t render_answer(node_table& t, std::int32_t v);
+
 // The whole program: reads the forest from `in`, computes every sum below
 // node 1, then answers each query with the stored sum of the queried node
 // and a space. Returns an empty string, or a one-line description of what
