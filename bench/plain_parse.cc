@@ -7,19 +7,21 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <vector>
+
+// Static, so that a small input touches only the pages read(2) fills, as
+// a program that allocates nothing it does not use.
+static unsigned char block[1 << 20];
 
 int main() {
-  std::vector<unsigned char> block(1 << 20);
   std::uint32_t sum = 0;
   std::uint32_t value = 0;
   bool negative = false;
   bool in_value = false;
   for (;;) {
-    const ssize_t got = ::read(0, block.data(), block.size());
+    const ssize_t got = ::read(0, block, sizeof block);
     if (got <= 0) break;
     for (ssize_t i = 0; i < got; ++i) {
-      const unsigned char c = block[static_cast<std::size_t>(i)];
+      const unsigned char c = block[i];
       const unsigned digit = c - unsigned{'0'};
       if (digit < 10) {
         value = value * 10 + digit;

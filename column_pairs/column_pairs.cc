@@ -6,6 +6,12 @@ namespace column_pairs {
 
 using int_stream::read_status;
 
+void clear_grid(grid& g) {
+  if (!g.used) return;
+  std::fill(std::begin(g.cells), std::end(g.cells), 0);
+  g.used = false;
+}
+
 std::int32_t count_pairs(const grid& g, std::int32_t rows, std::int32_t cols) {
   std::int32_t pair_count = 0;
   for (std::int32_t c = 0; c < cols; ++c) {
@@ -102,7 +108,9 @@ std::string read_and_count(int_stream::int_reader& in, grid& g, std::int32_t& pa
 
 std::string run_column_pairs(int_stream::int_reader& in, int_stream::int_writer& out) {
   static grid g;
-  std::fill(std::begin(g.cells), std::end(g.cells), 0);
+  // A small input touches only the cells it names and those it counts.
+  clear_grid(g);
+  g.used = true;
   std::int32_t pair_count = 0;
   std::string failure = read_and_count(in, g, pair_count);
   if (failure.empty()) write_int(out, pair_count);

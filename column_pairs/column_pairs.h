@@ -17,7 +17,13 @@ inline constexpr std::int32_t grid_cells = grid_side * grid_side;
 // 0 is empty, 1 a mark of the first list, 2 a mark of the second.
 struct grid {
   std::int32_t cells[grid_cells];
+  // Whether any cell has been set since the grid was all zero, as a static
+  // one starts: a run's first use need not clear it.
+  bool used;
 };
+
+// Makes every cell empty, if any has been set.
+void clear_grid(grid& g);
 
 // The number of pairs in columns 0..cols-1, scanning rows 1..rows-1 from the
 // top: each 2 pairs with one earlier unmatched 1 of its column. Needs

@@ -113,7 +113,7 @@ void open_fd_reader(int_reader& r, int fd, int_writer* pending) {
   r.pending = pending;
   r.pos = r.end = r.block;
   ++r.fills;
-  r.block[0] = '\0';
+  std::memset(r.block, 0, reader_padding);
   r.at_end = false;
   r.error_number = 0;
   r.bad_token.clear();
@@ -139,7 +139,7 @@ namespace {
 bool refill(int_reader& r) {
   r.pos = r.end = r.block;
   ++r.fills;
-  r.block[0] = '\0';
+  std::memset(r.block, 0, reader_padding);
   if (r.at_end || r.error_number != 0) return false;
   // A read that may block (until a person types the next line, say) must
   // find everything answered so far already out. Where the input is there
@@ -175,7 +175,7 @@ bool refill(int_reader& r) {
     return false;
   }
   r.end = r.block + got;
-  r.block[got] = '\0';
+  std::memset(r.block + got, 0, reader_padding);
   return true;
 }
 

@@ -35,9 +35,10 @@ enum class read_status : std::uint8_t {
 // block[0, end - block) holds the bytes read and not yet consumed from `pos`
 // on, and *end is always a NUL: a byte that is neither a digit nor
 // whitespace, so the scanning loops stop there without a bounds check. The
-// block has `reader_padding` bytes to spare past its capacity, so that 64
-// bytes can be loaded at once from any position before `end`, and eight
-// from `end` itself. Runs of values are scanned by `scan`.
+// block has `reader_padding` bytes to spare past its capacity, all NULs
+// from `end` on, so that 64 bytes can be loaded at once from any position
+// before `end`, and eight from `end` itself, without reading a byte never
+// written. Runs of values are scanned by `scan`.
 struct int_reader {
   int fd = -1;             // source descriptor, or -1 for `bytes`
   std::string_view bytes;  // what is left of the byte source
@@ -50,7 +51,9 @@ struct int_reader {
   bool at_end = false;      // the source has no more bytes
   int error_number = 0;     // errno of a failed read(2), or 0
   std::string bad_token;    // after not_integer/out_of_range: the token
-  char block[reader_capacity + reader_padding] = {};
+  // Only the bytes read and the padding after them are ever written, so a
+  // static reader takes from the system only the pages its input fills.
+  char block[reader_capacity + reader_padding];
 
   int_reader() = default;
   int_reader(const int_reader&) = delete;  // pos and end point into block

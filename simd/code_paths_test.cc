@@ -59,5 +59,24 @@ TEST(CodePaths, ReadsFeatureListsWholeAndRefusesUnknownNames) {
 #endif
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// The processor is asked directly, not through the compiler's runtime:
+// both must agree on every feature, the system's saving of the registers
+// included.
+TEST(CodePaths, AsksTheProcessorAsTheCompilersRuntimeDoes) {
+  __builtin_cpu_init();
+  EXPECT_EQ(cpu_supports("avx2"), static_cast<bool>(__builtin_cpu_supports("avx2")));
+  EXPECT_EQ(cpu_supports("avx512f"), static_cast<bool>(__builtin_cpu_supports("avx512f")));
+  EXPECT_EQ(cpu_supports("avx512bw"), static_cast<bool>(__builtin_cpu_supports("avx512bw")));
+  EXPECT_EQ(cpu_supports("avx512cd"), static_cast<bool>(__builtin_cpu_supports("avx512cd")));
+  EXPECT_EQ(cpu_supports("avx512vbmi"), static_cast<bool>(__builtin_cpu_supports("avx512vbmi")));
+  EXPECT_EQ(cpu_supports("avx512vbmi2"),
+            static_cast<bool>(__builtin_cpu_supports("avx512vbmi2")));
+  EXPECT_EQ(cpu_supports("bmi"), static_cast<bool>(__builtin_cpu_supports("bmi")));
+  EXPECT_EQ(cpu_supports("bmi2"), static_cast<bool>(__builtin_cpu_supports("bmi2")));
+  EXPECT_EQ(cpu_supports("popcnt"), static_cast<bool>(__builtin_cpu_supports("popcnt")));
+}
+#endif
+
 }  // namespace
 }  // namespace simd

@@ -43,11 +43,11 @@ bool evaluate_tree(node_table& t, std::int32_t root, Known known, bool render) {
     const std::int32_t v = queue[head].v;
 #if defined(__GNUC__)
     // The child list that the loop reaches eight nodes on lies anywhere in
-    // child_list: its loading starts now, and its node's first_child is
-    // read ahead of the loop too.
-    if (head + 8 < tail) __builtin_prefetch(&t.child_list[t.first_child[queue[head + 8].v]]);
+    // child_list: its loading starts now, and where it starts is read
+    // ahead of the loop too.
+    if (head + 8 < tail) __builtin_prefetch(&t.child_list[list_begin(t, queue[head + 8].v)]);
 #endif
-    for (std::uint32_t k = t.first_child[v], end = t.first_child[v + 1]; k != end; ++k) {
+    for (std::uint32_t k = list_begin(t, v), end = list_end(t, v); k != end; ++k) {
       const std::int32_t c = t.child_list[k];
       if (known(t, c)) {
         add_to_sum(t, v, t.sum[c]);
@@ -93,15 +93,15 @@ evaluation evaluate(node_table& t, std::int32_t root, Known known, bool render) 
   auto enter = [&](std::int32_t v) {
     t.state[v] = visit::in_progress;
     t.sum[v] = t.weight[v];
-    const std::uint32_t first = t.first_child[v];
+    const std::uint32_t first = list_begin(t, v);
     stack[depth++] = frame{v, first};
     // The walk goes on to these children next: start loading what it reads
     // of each, which in a shuffled forest lies anywhere in the table.
-    for (std::uint32_t k = first, end = t.first_child[v + 1]; k != end; ++k) {
+    for (std::uint32_t k = first, end = list_end(t, v); k != end; ++k) {
       const std::int32_t c = t.child_list[k];
 #if defined(__GNUC__)
       __builtin_prefetch(&t.state[c]);
-      __builtin_prefetch(&t.first_child[c]);
+      __builtin_prefetch(&t.children_from[c + 1]);
       __builtin_prefetch(&t.weight[c]);
 #endif
     }
@@ -109,7 +109,7 @@ evaluation evaluate(node_table& t, std::int32_t root, Known known, bool render) 
   enter(root);
   while (depth > 0) {
     frame& f = stack[depth - 1];
-    if (f.next != t.first_child[f.v + 1]) {
+    if (f.next != list_end(t, f.v)) {
       const std::int32_t c = t.child_list[f.next++];
       if (known(t, c)) {
         add_to_sum(t, f.v, t.sum[c]);

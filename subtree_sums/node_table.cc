@@ -15,16 +15,28 @@ std::string node_range_message(std::int32_t v) {
   return "node " + std::to_string(v) + " lies outside 0 through " + std::to_string(max_node);
 }
 
-// A counting sort.
+// A counting sort, with each slot's count kept one entry up, at
+// children_from[v + 1], while the lists are filled.
 void group_children(node_table& t, std::int32_t pairs) {
   assert(pairs >= 0 && pairs < node_capacity);
-  for (std::int32_t i = 0; i < pairs; ++i) ++t.first_child[t.pairs.parent(i)];
-  // Running totals: first_child now holds the end of each node's list...
-  for (std::int32_t v = 1; v <= node_capacity; ++v) t.first_child[v] += t.first_child[v - 1];
-  // ...and filling each list from its end, last pair first, leaves it at the
-  // list's start with the children in input order.
+  std::int32_t top = -1;         // the highest parent
+  std::int32_t named = t.nodes;  // the highest slot named
+  for (std::int32_t i = 0; i < pairs; ++i) {
+    const std::int32_t p = t.pairs.parent(i);
+    ++t.children_from[p + 1];
+    top = std::max(top, p);
+    named = std::max(named, t.pairs.child(i));
+  }
+  t.named = std::max(named, top) + 1;
+  // Totals from the top down: entry v + 1 now holds how many children slots
+  // v and above have, where slot v's list ends...
+  for (std::int32_t v = top - 1; v >= 0; --v) t.children_from[v + 1] += t.children_from[v + 2];
+  // ...and filling each list from its end, last pair first, leaves entry
+  // v + 1 at the list's start, which is where slot v + 1's list ends, with
+  // the children in input order.
   for (std::int32_t i = pairs - 1; i >= 0; --i)
-    t.child_list[--t.first_child[t.pairs.parent(i)]] = t.pairs.child(i);
+    t.child_list[--t.children_from[t.pairs.parent(i) + 1]] = t.pairs.child(i);
+  t.children_from[0] = static_cast<std::uint32_t>(pairs);
   // Pair i shared its bytes with answer i; the other answers are still
   // unrendered.
   static_assert(sizeof t.answers[0] == 2 * sizeof t.pairs.values[0]);
@@ -60,9 +72,10 @@ void clear_table(node_table& t) {
   std::fill(std::begin(t.weight), std::end(t.weight), 0);
   std::fill(std::begin(t.sum), std::end(t.sum), 0);
   std::fill(std::begin(t.state), std::end(t.state), visit::not_started);
-  std::fill(std::begin(t.first_child), std::end(t.first_child), 0U);
+  std::fill(std::begin(t.children_from), std::end(t.children_from), 0U);
   std::fill(std::begin(t.answers), std::end(t.answers), packed_answer{0});
   t.nodes = 0;
+  t.named = 0;
   t.used = false;
 }
 

@@ -49,8 +49,13 @@ struct alignas(huge_page_size) node_table {
   std::int32_t weight[node_capacity];
   std::int32_t sum[node_capacity];
   visit state[node_capacity];
-  // Node v's children are child_list[first_child[v], first_child[v + 1]).
-  std::uint32_t first_child[node_capacity + 1];
+  // children_from[v] is how many children slots v and above have between
+  // them. The lists lie in child_list from the highest parent's down, so
+  // slot v's children are child_list[children_from[v + 1], children_from[v])
+  // (see list_begin, list_end), and every slot past the highest parent has
+  // none with its entry never written: grouping touches only the slots the
+  // input names.
+  std::uint32_t children_from[node_capacity + 1];
   std::int32_t child_list[node_capacity];
   // The pairs are needed only until they are grouped, and the answers only
   // after that, so they share their space.
@@ -67,6 +72,10 @@ struct alignas(huge_page_size) node_table {
   // The n that read_tree read, or 0 for any n below 1: the slots that hold
   // nodes are 1..nodes.
   std::int32_t nodes;
+  // One past the highest slot that the input names, as n or in a pair, as
+  // group_children leaves it: the slots from here on have weight 0, no
+  // children and sum 0, and a walk from a slot below never reaches them.
+  std::int32_t named;
   // Whether anything above has been written since the table was all zero,
   // as it starts: the first read_tree of a run need not clear it.
   bool used;
@@ -76,8 +85,14 @@ struct alignas(huge_page_size) node_table {
 // with the fastest answer packer.
 void render_answers(node_table& t, const frame* nodes, std::size_t count);
 
+// Where slot v's children start and end in child_list.
+inline std::uint32_t list_begin(const node_table& t, std::int32_t v) {
+  return t.children_from[v + 1];
+}
+inline std::uint32_t list_end(const node_table& t, std::int32_t v) { return t.children_from[v]; }
+
 inline std::span<const std::int32_t> children(const node_table& t, std::int32_t v) {
-  return {t.child_list + t.first_child[v], t.child_list + t.first_child[v + 1]};
+  return {t.child_list + list_begin(t, v), t.child_list + list_end(t, v)};
 }
 
 inline bool valid_node(std::int32_t v) { return v >= 0 && v <= max_node; }
@@ -87,8 +102,10 @@ inline bool valid_node(std::int32_t v) { return v >= 0 && v <= max_node; }
 inline bool holds_node(const node_table& t, std::int32_t v) { return v >= 1 && v <= t.nodes; }
 
 // Groups the first `pairs` pairs of t.pairs by parent into child_list,
-// keeping input order within each parent, and sets first_child; then every
-// answer is unrendered again. Expects every first_child to be 0.
+// keeping input order within each parent, and sets children_from; then
+// every answer is unrendered again, and sets `named` from `nodes` and the
+// pairs. Expects every children_from to be 0. Its work follows the pairs
+// and the highest parent, not the capacity.
 void group_children(node_table& t, std::int32_t pairs);
 
 // Asks the system to back the table with huge pages where it can: one

@@ -13,7 +13,11 @@ evaluation compute_sum(node_table& t, std::int32_t v) {
       t, v, [](const node_table& u, std::int32_t c) { return u.state[c] == visit::done; }, false);
 }
 
-void render_all_answers(node_table& t) { packer_paths().best()(t.sum, t.answers, node_capacity); }
+void render_all_answers(node_table& t) {
+  // The slots from `named` on keep sum 0 and are rendered at their first
+  // query, if any.
+  packer_paths().best()(t.sum, t.answers, static_cast<std::size_t>(t.named));
+}
 
 void render_for_queries(node_table& t, std::int32_t q) {
   // Rendering each answer at its node's first query costs a cache miss and

@@ -20,8 +20,9 @@ evaluation compute_sum(node_table& t, std::int32_t v);
 // costs less than rendering those asked for one by one.
 inline constexpr std::int32_t render_all_from = node_capacity / 4;
 
-// Renders the answer of every slot from its sum, which must be final, many
-// slots at a time with the fastest answer packer.
+// Renders the answer of every slot below t.named from its sum, which must
+// be final, many slots at a time with the fastest answer packer; the slots
+// above, all 0, are left to render_answer.
 void render_all_answers(node_table& t);
 
 // The answers' rendering for a run of q queries, once every sum is final:
