@@ -1,6 +1,7 @@
 #include "subtree_sums/node_table.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -53,6 +54,35 @@ TEST(ReadTree, AcceptsAnyForestShape) {
   EXPECT_EQ(kids(t, 2), (std::vector<std::int32_t>{0}));
   EXPECT_EQ(t.weight[100004], 0);
   EXPECT_EQ(t.sum[100004], 0);
+}
+
+// Every slot's children, the slots past the highest parent among them, as
+// a list per slot built pair by pair; and a table read again holds only the
+// second forest.
+TEST(ReadTree, GroupsEverySlotsChildrenAsAListPerSlotWould) {
+  auto table = std::make_unique<node_table>();
+  std::uint32_t seed = 12345;
+  auto next_random = [&] { return seed = seed * 1103515245U + 12345U; };
+  for (const std::int32_t highest : {max_node, 70000, 9, 1}) {
+    const std::int32_t n = highest == max_node ? 3000 : 40;
+    std::string input = std::to_string(n) + "\n";
+    for (std::int32_t v = 1; v <= n; ++v) input += "1 ";
+    std::vector<std::vector<std::int32_t>> model(node_capacity);
+    std::int32_t named = n;
+    for (std::int32_t i = 0; i + 1 < n; ++i) {
+      const auto child = static_cast<std::int32_t>(next_random() % node_capacity);
+      const auto parent = static_cast<std::int32_t>(next_random() % (highest + 1));
+      input += std::to_string(child) + " " + std::to_string(parent) + "\n";
+      model[static_cast<std::size_t>(parent)].push_back(child);
+      named = std::max({named, child, parent});
+    }
+    auto in = std::make_unique<int_stream::int_reader>();
+    int_stream::open_bytes_reader(*in, input);
+    ASSERT_EQ(read_tree(*in, *table), "");
+    EXPECT_EQ(table->named, named + 1);
+    for (std::int32_t v = 0; v <= max_node; ++v)
+      ASSERT_EQ(kids(*table, v), model[static_cast<std::size_t>(v)]) << "slot " << v;
+  }
 }
 
 TEST(ReadTree, SmallCountsReadOnlyWhatTheyCallFor) {
