@@ -15,6 +15,11 @@ namespace subtree_sums {
 void pack_answers_portable(const std::int32_t* values, packed_answer* texts, std::size_t count);
 char* write_answers_portable(char* out, const packed_answer* texts, std::size_t count);
 
+// Four values packed at a time: SIMD_AVX2_FEATURES.
+void pack_answers_avx2(const std::int32_t* values, packed_answer* texts, std::size_t count);
+// Four answers written at a time: SIMD_AVX2_FEATURES.
+char* write_answers_avx2(char* out, const packed_answer* texts, std::size_t count);
+
 // Eight values packed at a time: SIMD_AVX512_FEATURES.
 void pack_answers_avx512(const std::int32_t* values, packed_answer* texts, std::size_t count);
 // Eight answers written at a time: SIMD_AVX512_FEATURES.
