@@ -70,8 +70,7 @@ TEST(CodePaths, AsksTheProcessorAsTheCompilersRuntimeDoes) {
   EXPECT_EQ(cpu_supports("avx512bw"), static_cast<bool>(__builtin_cpu_supports("avx512bw")));
   EXPECT_EQ(cpu_supports("avx512cd"), static_cast<bool>(__builtin_cpu_supports("avx512cd")));
   EXPECT_EQ(cpu_supports("avx512vbmi"), static_cast<bool>(__builtin_cpu_supports("avx512vbmi")));
-  EXPECT_EQ(cpu_supports("avx512vbmi2"),
-            static_cast<bool>(__builtin_cpu_supports("avx512vbmi2")));
+  EXPECT_EQ(cpu_supports("avx512vbmi2"), static_cast<bool>(__builtin_cpu_supports("avx512vbmi2")));
   EXPECT_EQ(cpu_supports("bmi"), static_cast<bool>(__builtin_cpu_supports("bmi")));
   EXPECT_EQ(cpu_supports("bmi2"), static_cast<bool>(__builtin_cpu_supports("bmi2")));
   EXPECT_EQ(cpu_supports("popcnt"), static_cast<bool>(__builtin_cpu_supports("popcnt")));

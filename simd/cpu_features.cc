@@ -24,7 +24,11 @@ struct x86_features {
 
 x86_features ask_processor() {
   x86_features f;
-  unsigned a = 0, b = 0, c = 0, d = 0;
+  // The registers that cpuid fills: eax, ebx, ecx, edx.
+  unsigned a = 0;
+  unsigned b = 0;
+  unsigned c = 0;
+  unsigned d = 0;
   const unsigned top_leaf = __get_cpuid_max(0, nullptr);
   if (top_leaf < 1) return f;
   __cpuid(1, a, b, c, d);
@@ -35,7 +39,8 @@ x86_features ask_processor() {
   // upper registers bits 5 to 7 besides.
   std::uint64_t saved = 0;
   if ((c & bit_OSXSAVE) != 0) {
-    unsigned low = 0, high = 0;
+    unsigned low = 0;
+    unsigned high = 0;
     asm("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
     saved = low | std::uint64_t{high} << 32;
   }
@@ -62,9 +67,15 @@ bool has_feature(std::string_view name) {
     bool present;
   };
   const known features[] = {
-      {"avx2", f.avx2},         {"avx512f", f.avx512f},       {"avx512bw", f.avx512bw},
-      {"avx512cd", f.avx512cd}, {"avx512vbmi", f.avx512vbmi}, {"avx512vbmi2", f.avx512vbmi2},
-      {"bmi", f.bmi},           {"bmi2", f.bmi2},             {"popcnt", f.popcnt},
+      {"avx2", f.avx2},
+      {"avx512f", f.avx512f},
+      {"avx512bw", f.avx512bw},
+      {"avx512cd", f.avx512cd},
+      {"avx512vbmi", f.avx512vbmi},
+      {"avx512vbmi2", f.avx512vbmi2},
+      {"bmi", f.bmi},
+      {"bmi2", f.bmi2},
+      {"popcnt", f.popcnt},
   };
   for (const known& k : features)
     if (k.name == name) return k.present;
