@@ -22,6 +22,15 @@ namespace {
 
 bool refill(int_reader& r);
 
+// Makes the block hold its first `size` bytes, all unread, followed by the
+// NULs that the scans stop at and that keep every byte they load from
+// before `end` defined.
+void fill_block(int_reader& r, std::size_t size) {
+  r.pos = r.block;
+  r.end = r.block + size;
+  std::memset(r.block + size, 0, reader_padding);
+}
+
 // Longest piece of a bad token kept for the error message.
 constexpr std::size_t token_shown = 32;
 
@@ -111,9 +120,8 @@ void open_fd_reader(int_reader& r, int fd, int_writer* pending) {
   r.bytes = {};
   r.chunk = reader_capacity;
   r.pending = pending;
-  r.pos = r.end = r.block;
   ++r.fills;
-  std::memset(r.block, 0, reader_padding);
+  fill_block(r, 0);
   r.at_end = false;
   r.error_number = 0;
   r.bad_token.clear();
@@ -137,9 +145,8 @@ namespace {
 // Refills the empty block. Returns false at the end of the source or on an
 // error (then error_number is set, or the pending writer holds its error).
 bool refill(int_reader& r) {
-  r.pos = r.end = r.block;
   ++r.fills;
-  std::memset(r.block, 0, reader_padding);
+  fill_block(r, 0);  // what a failed or empty read leaves
   if (r.at_end || r.error_number != 0) return false;
   // A read that may block (until a person types the next line, say) must
   // find everything answered so far already out. Where the input is there
@@ -174,8 +181,7 @@ bool refill(int_reader& r) {
     r.at_end = true;
     return false;
   }
-  r.end = r.block + got;
-  std::memset(r.block + got, 0, reader_padding);
+  fill_block(r, got);
   return true;
 }
 

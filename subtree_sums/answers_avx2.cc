@@ -85,12 +85,15 @@ ANSWERS_AVX2_TARGET __m256i slots(__m256i digits, __m256i about) {
   return _mm256_blendv_epi8(s, _mm256_set1_epi8(' '), _mm256_cmpeq_epi8(position, end));
 }
 
-// The bytes that put_packed_answer writes for a text whose top byte (its
-// count and sign) is the index: sign, digits and space.
+// The bytes that put_packed_answer writes for a text, by its top byte (its
+// count and sign): sign, digits and space.
 struct text_size_table {
   std::uint8_t size[256];
   constexpr text_size_table() : size() {
-    for (int b = 0; b < 256; ++b) size[b] = static_cast<std::uint8_t>((b & 0xF) + (b >> 7) + 1);
+    for (int b = 0; b < 256; ++b) {
+      const packed_answer top = static_cast<packed_answer>(b) << 56;
+      size[b] = static_cast<std::uint8_t>(packed_length(top) + (packed_negative(top) ? 1 : 0) + 1);
+    }
   }
 };
 constexpr text_size_table text_sizes{};
