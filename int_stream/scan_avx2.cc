@@ -27,11 +27,7 @@ SCAN_AVX2_TARGET std::uint64_t bits(__m256i low, __m256i high) {
          std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))} << 32;
 }
 
-SCAN_AVX2_TARGET byte_classes classify_avx2(const char* p) {
-  // Both loads stay inside the block's padding; the NUL at its end stops
-  // the scan there.
-  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+SCAN_AVX2_TARGET byte_classes classify_avx2(__m256i low, __m256i high) {
   const __m256i blank = _mm256_set1_epi8(' ');
   const __m256i dash = _mm256_set1_epi8('-');
   return {bits(_mm256_or_si256(_mm256_cmpeq_epi8(low, blank), in_range(low, '\t', 4)),
@@ -40,130 +36,152 @@ SCAN_AVX2_TARGET byte_classes classify_avx2(const char* p) {
           bits(_mm256_cmpeq_epi8(low, dash), _mm256_cmpeq_epi8(high, dash))};
 }
 
-// The eight bytes at `p`.
-inline std::int64_t load8(const char* p) {
-  std::int64_t bytes = 0;
-  std::memcpy(&bytes, p, 8);
-  return bytes;
+// Whether a token from byte `from` of a window classified as `m` has nine
+// digits or more, or a "-" and eight: the conversion below reads eight
+// bytes, a sign among them. The scalar conversion takes such a window.
+inline bool has_long_token(const byte_classes& m, int from) {
+  const std::uint64_t two = m.digit & (m.digit >> 1);  // bit i: digits at i and i + 1
+  const std::uint64_t four = two & (two >> 2);
+  const std::uint64_t eight = four & (four >> 4);
+  return (((eight & (m.digit >> 8)) | ((eight >> 1) & m.minus)) & bits_from(from)) != 0;
 }
 
-// For each byte value, the positions (0 to 7) of its set bits, lowest
-// first, one to a byte of the word.
-struct bit_position_table {
-  std::uint64_t positions[256];
-  constexpr bit_position_table() : positions() {
-    for (int b = 0; b < 256; ++b) {
-      int n = 0;
-      for (int bit = 0; bit < 8; ++bit)
-        if (((b >> bit) & 1) != 0) positions[b] |= std::uint64_t(bit) << (8 * n++);
-    }
-  }
+// The positions of the next four set bits of `ends`, lowest first, taken
+// from it: 64 for each that is not there.
+struct four_ends {
+  std::uint64_t at[4];
 };
-constexpr bit_position_table bit_positions_of{};
-
-// Writes the positions of the set bits of `mask`, in order, one byte each,
-// at `out`, which has room for 72 bytes: eight bytes of positions per byte of
-// the mask, each store overlapping the last from its first unused byte.
-inline void bit_positions(std::uint64_t mask, std::uint8_t* out) {
-  std::size_t n = 0;
-  for (int chunk = 0; chunk < 8; ++chunk) {
-    const auto bits = static_cast<std::uint8_t>(mask >> (8 * chunk));
-    const std::uint64_t positions =
-        bit_positions_of.positions[bits] + 0x0808080808080808ULL * static_cast<unsigned>(chunk);
-    std::memcpy(out + n, &positions, 8);
-    n += static_cast<std::size_t>(std::popcount(bits));
+SCAN_AVX2_TARGET four_ends next_four(std::uint64_t& ends) {
+  four_ends f;
+  for (std::uint64_t& t : f.at) {
+    t = _tzcnt_u64(ends);
+    ends = _blsr_u64(ends);
   }
+  return f;
 }
 
-// The four bytes at `p`, widened to four 64-bit lanes.
-SCAN_AVX2_TARGET __m256i widen_four(const std::uint8_t* p) {
-  std::int32_t four = 0;
-  std::memcpy(&four, p, 4);
-  return _mm256_cvtepu8_epi64(_mm_cvtsi32_si128(four));
+// The eight bytes that end just before each of four ends, read from
+// `base`, as the lanes of one vector.
+SCAN_AVX2_TARGET __m256i load_four(const char* base, const four_ends& f) {
+  auto word = [&](int i) {
+    std::int64_t bytes = 0;
+    std::memcpy(&bytes, base + f.at[i] - 8, 8);
+    return bytes;
+  };
+  return _mm256_set_epi64x(word(3), word(2), word(1), word(0));
 }
 
-// The values of the tokens of a window whose digits start at bytes
-// first[0..n) of the window at `p` and end before bytes end[0..n) (one to
-// eight digits each), `n` from 1 to 4, each negated where a "-" (a bit of
-// `minus`) comes just before its first digit, into values[0..n). Eight
-// bytes are loaded from each token's first digit and moved up so that its
-// digits end at the lane's top byte (the bytes after them shift out); then
-// they are combined in pairs, quads and octets.
-SCAN_AVX2_TARGET void convert_four(const char* p, const std::uint8_t* first,
-                                   const std::uint8_t* end, std::uint64_t minus, std::size_t n,
-                                   std::int32_t* values) {
-  // Lanes past `n` load from the window's start, which is always readable.
-  auto from = [&](std::size_t i) { return p + (i < n ? first[i] : 0); };
-  const __m256i lanes =
-      _mm256_set_epi64x(load8(from(3)), load8(from(2)), load8(from(1)), load8(from(0)));
-  const __m256i starts = widen_four(first);
-  const __m256i lengths = _mm256_sub_epi64(widen_four(end), starts);
-  const __m256i shifts = _mm256_sub_epi64(_mm256_set1_epi64x(64), _mm256_slli_epi64(lengths, 3));
-  const __m256i digits = _mm256_sllv_epi64(_mm256_xor_si256(lanes, _mm256_set1_epi8('0')), shifts);
-  const __m256i quads = _mm256_madd_epi16(_mm256_maddubs_epi16(digits, _mm256_set1_epi16(0x010A)),
+// The values of the four tokens whose text ends at the top of each lane of
+// `words`: one to eight digits, after a "-" or whitespace (inside the lane
+// where there are fewer than eight digits). Each lane's bytes below the
+// highest byte that is not a digit are cleared, and that byte, if a "-",
+// negates the value; the digits are then combined in pairs, quads and
+// octets.
+SCAN_AVX2_TARGET __m128i convert_four(__m256i words) {
+  const __m256i digits = _mm256_sub_epi8(words, _mm256_set1_epi8('0'));
+  // Bit 7 of each byte that is not a digit, then of every byte below the
+  // highest of them in its lane.
+  const __m256i others =
+      _mm256_and_si256(_mm256_adds_epu8(digits, _mm256_set1_epi8(0x76)), _mm256_set1_epi8(-128));
+  __m256i below = _mm256_or_si256(others, _mm256_srli_epi64(others, 8));
+  below = _mm256_or_si256(below, _mm256_srli_epi64(below, 16));
+  below = _mm256_or_si256(below, _mm256_srli_epi64(below, 32));
+  const __m256i token =
+      _mm256_andnot_si256(_mm256_cmpgt_epi8(_mm256_setzero_si256(), below), digits);
+  const __m256i quads = _mm256_madd_epi16(_mm256_maddubs_epi16(token, _mm256_set1_epi16(0x010A)),
                                           _mm256_set1_epi32(0x10064));
-  __m256i octets = _mm256_add_epi64(_mm256_mul_epu32(quads, _mm256_set1_epi64x(10000)),
-                                    _mm256_srli_epi64(quads, 32));
-  // All ones in the lanes of negative tokens, from the bit of `minus` just
-  // before each first digit: x -> (x ^ -1) + 1 = -x.
-  const __m256i one = _mm256_set1_epi64x(1);
-  const __m256i sign = _mm256_cmpeq_epi64(
-      _mm256_and_si256(
-          _mm256_srlv_epi64(_mm256_set1_epi64x(static_cast<std::int64_t>(minus << 1)), starts),
-          one),
-      one);
-  octets = _mm256_sub_epi64(_mm256_xor_si256(octets, sign), sign);
+  const __m256i octets = _mm256_add_epi64(_mm256_mul_epu32(quads, _mm256_set1_epi64x(10000)),
+                                          _mm256_srli_epi64(quads, 32));
+  // The byte just before the digits, where it is a "-": all ones in the
+  // lane (a lane's top byte is a digit, so the lane is positive as a
+  // signed number until then), and x -> (x ^ -1) + 1 = -x.
+  const __m256i before = _mm256_andnot_si256(_mm256_srli_epi64(below, 8), below);
+  const __m256i minus = _mm256_and_si256(before, _mm256_cmpeq_epi8(words, _mm256_set1_epi8('-')));
+  const __m256i sign = _mm256_cmpgt_epi64(minus, _mm256_setzero_si256());
+  const __m256i values = _mm256_sub_epi64(_mm256_xor_si256(octets, sign), sign);
   // The low half of each lane, in order.
-  const __m128i packed = _mm256_castsi256_si128(
-      _mm256_permutevar8x32_epi32(octets, _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0)));
-  if (n == 4) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(values), packed);
-  } else {
-    std::int32_t four[4];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(four), packed);
-    std::memcpy(values, four, n * sizeof four[0]);
-  }
+  return _mm256_castsi256_si128(
+      _mm256_permutevar8x32_epi32(values, _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0)));
+}
+
+// Converts `groups` groups of four tokens, whatever the number of set
+// bits in `ends`, into values[0, 4 * groups): the lanes past the last end
+// read the window's last eight bytes, and their values are stored past the
+// count.
+template <std::size_t groups>
+SCAN_AVX2_TARGET void convert_groups(const char* base, std::uint64_t ends, std::int32_t* values) {
+  for (std::size_t g = 0; g < 4 * groups; g += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(values + g),
+                     convert_four(load_four(base, next_four(ends))));
 }
 
 }  // namespace
 
+// The window's tokens converted four at a time: each token's eight bytes
+// that end at its terminator, loaded straight from the text into a lane,
+// so that its digits lie at the lane's top.
 SCAN_AVX2_TARGET std::size_t scan_avx2(const char*& position, const char* end, std::int32_t* values,
                                        std::size_t max) {
   // In registers, as in scan_avx512.
   const char* p = position;
   std::size_t count = 0;
   window_state state;
-  // Where the tokens' digits start and where they end, in order; bytes past
-  // the tokens found stay whatever an earlier window left, never read
-  // uninitialised.
-  alignas(32) std::uint8_t digits_at[72] = {};
-  alignas(32) std::uint8_t ends_at[72] = {};
+  // The first window, after eight spaces: the bytes before `position` may
+  // lie outside the block, and a token that ends within eight bytes of it
+  // is read from here. After it, the eight bytes before any window are the
+  // text before it.
+  alignas(32) char first[8 + 64];
+  std::memset(first, ' ', 8);
   // A window steps on only when it lies wholly before `end`, so `p` stays
   // before it.
   while (p < end) {
-    const byte_classes m = classify_avx2(p);
-    const window_tokens w = find_tokens(m, state);
-    const auto found = static_cast<std::size_t>(std::popcount(w.ends));
-    const std::size_t take = found < max - count ? found : max - count;
-    bit_positions(w.ends, ends_at);
-    bit_positions(first_digits(w, m), digits_at);
-    // More than eight digits anywhere, and the scalar conversion takes the
-    // window. A window holds at most 32 tokens.
-    const __m256i lengths =
-        _mm256_sub_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(ends_at)),
-                        _mm256_load_si256(reinterpret_cast<const __m256i*>(digits_at)));
-    const auto too_long = static_cast<std::uint32_t>(
-        _mm256_movemask_epi8(_mm256_cmpgt_epi8(lengths, _mm256_set1_epi8(8))));
-    const std::uint32_t taken = take >= 32 ? ~0U : (1U << take) - 1;
-    if ((too_long & taken) != 0) {
+    // Both loads stay inside the block's padding; the NUL at its end stops
+    // the scan there.
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const char* base = p;
+    if (p == position) {
+      _mm256_store_si256(reinterpret_cast<__m256i*>(first + 8), low);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(first + 40), high);
+      base = first + 8;
+    }
+    const byte_classes m = classify_avx2(low, high);
+    if (has_long_token(m, state.done)) {
       if (!take_window_copy(p, m, state, values, max, count)) break;
       continue;
     }
-    for (std::size_t g = 0; g < take; g += 4)
-      convert_four(p, digits_at + g, ends_at + g, m.minus, take - g < 4 ? take - g : 4,
-                   values + count + g);
+    const window_tokens w = find_tokens(m, state);
+    const auto found = static_cast<std::size_t>(std::popcount(w.ends));
+    const std::size_t take = found < max - count ? found : max - count;
+    std::uint64_t ends = w.ends;
+    // A fixed number of groups for the common counts, so that how many
+    // tokens the window holds is seldom a branch to mispredict: one for
+    // the tokens of a forest, one for those of a grid.
+    if (found <= 12 && count + 12 <= max) {
+      convert_groups<3>(base, ends, values + count);
+    } else if (found <= 24 && count + 24 <= max) {
+      convert_groups<6>(base, ends, values + count);
+    } else {
+      for (std::size_t g = 0; g < take; g += 4) {
+        const __m128i four = convert_four(load_four(base, next_four(ends)));
+        if (count + g + 4 <= max) {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(values + count + g), four);
+        } else {
+          alignas(16) std::int32_t rest[4];
+          _mm_store_si128(reinterpret_cast<__m128i*>(rest), four);
+          const std::size_t n = take - g;  // 1 to 3
+          values[count + g] = rest[0];
+          if (n > 1) values[count + g + 1] = rest[1];
+          if (n > 2) values[count + g + 2] = rest[2];
+        }
+      }
+    }
     count += take;
-    const int last = take == 0 ? 0 : ends_at[take - 1];
+    // The end of the last token taken.
+    std::uint64_t taken = w.ends;
+    for (std::size_t k = take; k < found; ++k)
+      taken ^= std::uint64_t{1} << (63 - std::countl_zero(taken));
+    const int last = take == 0 ? 0 : 63 - std::countl_zero(taken);
     if (!next_window(p, w, state, take, last, count == max)) break;
   }
   position = p;

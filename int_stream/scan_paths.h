@@ -14,7 +14,8 @@ namespace int_stream {
 // padding after it whose contents do not matter; returns how many, with `p`
 // just after the last one. Stops early, with `p` past whitespace only, at
 // anything it does not take whole (see take_window), so that the scalar
-// path can go on from there. Never reads past the padding.
+// path can go on from there. May write anything to values[n, max) past the
+// n values it returns. Never reads past the padding, nor before `p`.
 using token_scanner = std::size_t (*)(const char*& p, const char* end, std::int32_t* values,
                                       std::size_t max);
 
