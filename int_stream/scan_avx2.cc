@@ -9,6 +9,9 @@
 #include "simd/targets.h"
 
 #define SCAN_AVX2_TARGET SIMD_TARGET(SIMD_AVX2_FEATURES)
+// For the kernel's helpers, which the compiler would otherwise leave as
+// calls that pass vectors through memory.
+#define SCAN_AVX2_INLINE [[gnu::always_inline]] inline SCAN_AVX2_TARGET
 
 namespace int_stream {
 
@@ -46,78 +49,141 @@ inline bool has_long_token(const byte_classes& m, int from) {
   return (((eight & (m.digit >> 8)) | ((eight >> 1) & m.minus)) & bits_from(from)) != 0;
 }
 
-// The positions of the next four set bits of `ends`, lowest first, taken
+// The positions of the next `n` set bits of `ends`, lowest first, taken
 // from it: 64 for each that is not there.
-struct four_ends {
-  std::uint64_t at[4];
+template <std::size_t n>
+struct next_ends {
+  std::uint64_t at[n];
 };
-SCAN_AVX2_TARGET four_ends next_four(std::uint64_t& ends) {
-  four_ends f;
-  for (std::uint64_t& t : f.at) {
+template <std::size_t n>
+SCAN_AVX2_INLINE next_ends<n> take_ends(std::uint64_t& ends) {
+  next_ends<n> e;
+  for (std::uint64_t& t : e.at) {
     t = _tzcnt_u64(ends);
     ends = _blsr_u64(ends);
   }
-  return f;
+  return e;
 }
 
 // The eight bytes that end just before each of four ends, read from
-// `base`, as the lanes of one vector.
-SCAN_AVX2_TARGET __m256i load_four(const char* base, const four_ends& f) {
-  auto word = [&](int i) {
+// `base`, as the lanes of one vector, the first lowest.
+SCAN_AVX2_INLINE __m256i load_words(const char* base, std::uint64_t a, std::uint64_t b,
+                                    std::uint64_t c, std::uint64_t d) {
+  auto word = [&](std::uint64_t at) {
     std::int64_t bytes = 0;
-    std::memcpy(&bytes, base + f.at[i] - 8, 8);
+    std::memcpy(&bytes, base + at - 8, 8);
     return bytes;
   };
-  return _mm256_set_epi64x(word(3), word(2), word(1), word(0));
+  return _mm256_set_epi64x(word(d), word(c), word(b), word(a));
 }
 
-// The values of the four tokens whose text ends at the top of each lane of
-// `words`: one to eight digits, after a "-" or whitespace (inside the lane
-// where there are fewer than eight digits). Each lane's bytes below the
-// highest byte that is not a digit are cleared, and that byte, if a "-",
-// negates the value; the digits are then combined in pairs, quads and
-// octets.
-SCAN_AVX2_TARGET __m128i convert_four(__m256i words) {
+// Four tokens on the way to their values: in each 64-bit lane, the value
+// of the token's first four digits (of eight, zeros first) in the low half
+// and of its last four in the high half; and all ones in the lanes of the
+// negative tokens.
+struct quads_and_signs {
+  __m256i quads;
+  __m256i signs;
+};
+
+// The tokens whose text ends at the top of each lane of `words`: one to
+// eight digits, after a "-" or whitespace (inside the lane where there are
+// fewer than eight digits). Each lane's bytes from its highest byte that is
+// not a digit down are cleared, and that byte, if a "-", makes the token
+// negative; the digits are then combined in pairs and quads.
+SCAN_AVX2_INLINE quads_and_signs convert_quads(__m256i words) {
   const __m256i digits = _mm256_sub_epi8(words, _mm256_set1_epi8('0'));
-  // Bit 7 of each byte that is not a digit, then of every byte below the
-  // highest of them in its lane.
-  const __m256i others =
-      _mm256_and_si256(_mm256_adds_epu8(digits, _mm256_set1_epi8(0x76)), _mm256_set1_epi8(-128));
-  __m256i below = _mm256_or_si256(others, _mm256_srli_epi64(others, 8));
+  // Bit 7 is set in each byte that is not a digit, then in every byte below
+  // the highest of them in its lane.
+  __m256i below = _mm256_adds_epu8(digits, _mm256_set1_epi8(0x76));
+  below = _mm256_or_si256(below, _mm256_srli_epi64(below, 8));
   below = _mm256_or_si256(below, _mm256_srli_epi64(below, 16));
   below = _mm256_or_si256(below, _mm256_srli_epi64(below, 32));
-  const __m256i token =
-      _mm256_andnot_si256(_mm256_cmpgt_epi8(_mm256_setzero_si256(), below), digits);
+  const __m256i cleared = _mm256_cmpgt_epi8(_mm256_setzero_si256(), below);
+  const __m256i token = _mm256_andnot_si256(cleared, digits);
   const __m256i quads = _mm256_madd_epi16(_mm256_maddubs_epi16(token, _mm256_set1_epi16(0x010A)),
                                           _mm256_set1_epi32(0x10064));
-  const __m256i octets = _mm256_add_epi64(_mm256_mul_epu32(quads, _mm256_set1_epi64x(10000)),
-                                          _mm256_srli_epi64(quads, 32));
-  // The byte just before the digits, where it is a "-": all ones in the
-  // lane (a lane's top byte is a digit, so the lane is positive as a
-  // signed number until then), and x -> (x ^ -1) + 1 = -x.
-  const __m256i before = _mm256_andnot_si256(_mm256_srli_epi64(below, 8), below);
+  // The byte just before the digits, where it is a "-": a lane's top byte
+  // is a digit, so the lane is then positive as a signed number.
+  const __m256i before = _mm256_andnot_si256(_mm256_srli_epi64(cleared, 8), cleared);
   const __m256i minus = _mm256_and_si256(before, _mm256_cmpeq_epi8(words, _mm256_set1_epi8('-')));
-  const __m256i sign = _mm256_cmpgt_epi64(minus, _mm256_setzero_si256());
-  const __m256i values = _mm256_sub_epi64(_mm256_xor_si256(octets, sign), sign);
-  // The low half of each lane, in order.
-  return _mm256_castsi256_si128(
-      _mm256_permutevar8x32_epi32(values, _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0)));
+  return {quads, _mm256_cmpgt_epi64(minus, _mm256_setzero_si256())};
 }
 
-// Converts `groups` groups of four tokens, whatever the number of set
-// bits in `ends`, into values[0, 4 * groups): the lanes past the last end
-// read the window's last eight bytes, and their values are stored past the
-// count.
-template <std::size_t groups>
-SCAN_AVX2_TARGET void convert_groups(const char* base, std::uint64_t ends, std::int32_t* values) {
-  for (std::size_t g = 0; g < 4 * groups; g += 4)
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(values + g),
-                     convert_four(load_four(base, next_four(ends))));
+// The values of tokens whose quads and signs `a` and `b` hold, in 32-bit
+// lanes, a's first two, b's first two, a's last two, b's last two: the
+// quads narrowed to 16 bits (each is below 10^4) and combined in octets, and
+// x -> (x ^ -1) + 1 = -x where negative.
+SCAN_AVX2_INLINE __m256i combine_octets(const quads_and_signs& a, const quads_and_signs& b) {
+  const __m256i octets = _mm256_madd_epi16(_mm256_packus_epi32(a.quads, b.quads),
+                                           _mm256_set1_epi32(0x00012710));  // words 10^4, 1
+  const __m256i signs = _mm256_packs_epi32(a.signs, b.signs);
+  return _mm256_sub_epi32(_mm256_xor_si256(octets, signs), signs);
+}
+
+// The values of the eight tokens that end at `e`, in order.
+SCAN_AVX2_INLINE __m256i convert_eight(const char* base, const next_ends<8>& e) {
+  return combine_octets(convert_quads(load_words(base, e.at[0], e.at[1], e.at[4], e.at[5])),
+                        convert_quads(load_words(base, e.at[2], e.at[3], e.at[6], e.at[7])));
+}
+
+// The values of the next four, in order.
+SCAN_AVX2_INLINE __m128i convert_four(const char* base, std::uint64_t& ends) {
+  const next_ends<4> e = take_ends<4>(ends);
+  const quads_and_signs q = convert_quads(load_words(base, e.at[0], e.at[1], e.at[2], e.at[3]));
+  return _mm256_castsi256_si128(
+      _mm256_permute4x64_epi64(combine_octets(q, q), _MM_SHUFFLE(3, 1, 2, 0)));
+}
+
+// Converts the next 8 * eights + 4 * fours tokens of `ends` into `values`,
+// whatever the number of its set bits: the lanes past the last end read the
+// window's last eight bytes, and their values are stored past the count.
+template <std::size_t eights, std::size_t fours>
+SCAN_AVX2_INLINE void convert_fixed(const char* base, std::uint64_t ends, std::int32_t* values) {
+  for (std::size_t g = 0; g < eights; ++g)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + 8 * g),
+                        convert_eight(base, take_ends<8>(ends)));
+  if (fours != 0)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(values + 8 * eights), convert_four(base, ends));
+}
+
+// Converts the first `take` (at least 1) tokens of `ends` into
+// values[0, take), eight at a time, writing past `take` only below `room`;
+// returns the end of the last.
+SCAN_AVX2_TARGET int convert_some(const char* base, std::uint64_t ends, std::size_t take,
+                                  std::size_t room, std::int32_t* values) {
+  for (std::size_t g = 0;; g += 8) {
+    const next_ends<8> e = take_ends<8>(ends);
+    const __m256i eight = convert_eight(base, e);
+    if (g + 8 <= room) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + g), eight);
+      if (g + 8 >= take) return static_cast<int>(e.at[take - 1 - g]);
+      continue;
+    }
+    // The rest, 1 to 7 values, in stores of four, two and one.
+    std::int32_t* at = values + g;
+    std::size_t n = take - g;
+    __m128i part = _mm256_castsi256_si128(eight);
+    if (n >= 4) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at), part);
+      part = _mm256_extracti128_si256(eight, 1);
+      at += 4;
+      n -= 4;
+    }
+    if (n >= 2) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(at), part);
+      part = _mm_srli_si128(part, 8);
+      at += 2;
+      n -= 2;
+    }
+    if (n == 1) *at = _mm_cvtsi128_si32(part);
+    return static_cast<int>(e.at[take - 1 - g]);
+  }
 }
 
 }  // namespace
 
-// The window's tokens converted four at a time: each token's eight bytes
+// The window's tokens converted eight at a time: each token's eight bytes
 // that end at its terminator, loaded straight from the text into a lane,
 // so that its digits lie at the lane's top.
 SCAN_AVX2_TARGET std::size_t scan_avx2(const char*& position, const char* end, std::int32_t* values,
@@ -153,35 +219,18 @@ SCAN_AVX2_TARGET std::size_t scan_avx2(const char*& position, const char* end, s
     const window_tokens w = find_tokens(m, state);
     const auto found = static_cast<std::size_t>(std::popcount(w.ends));
     const std::size_t take = found < max - count ? found : max - count;
-    std::uint64_t ends = w.ends;
-    // A fixed number of groups for the common counts, so that how many
-    // tokens the window holds is seldom a branch to mispredict: one for
-    // the tokens of a forest, one for those of a grid.
+    // A fixed number of tokens for the common counts, so that how many the
+    // window holds is seldom a branch to mispredict: a forest's weights and
+    // pairs, and a grid's marks.
+    int last = found == 0 ? 0 : 63 - std::countl_zero(w.ends);
     if (found <= 12 && count + 12 <= max) {
-      convert_groups<3>(base, ends, values + count);
+      convert_fixed<1, 1>(base, w.ends, values + count);
     } else if (found <= 24 && count + 24 <= max) {
-      convert_groups<6>(base, ends, values + count);
-    } else {
-      for (std::size_t g = 0; g < take; g += 4) {
-        const __m128i four = convert_four(load_four(base, next_four(ends)));
-        if (count + g + 4 <= max) {
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(values + count + g), four);
-        } else {
-          alignas(16) std::int32_t rest[4];
-          _mm_store_si128(reinterpret_cast<__m128i*>(rest), four);
-          const std::size_t n = take - g;  // 1 to 3
-          values[count + g] = rest[0];
-          if (n > 1) values[count + g + 1] = rest[1];
-          if (n > 2) values[count + g + 2] = rest[2];
-        }
-      }
+      convert_fixed<3, 0>(base, w.ends, values + count);
+    } else if (take > 0) {
+      last = convert_some(base, w.ends, take, max - count, values + count);
     }
     count += take;
-    // The end of the last token taken.
-    std::uint64_t taken = w.ends;
-    for (std::size_t k = take; k < found; ++k)
-      taken ^= std::uint64_t{1} << (63 - std::countl_zero(taken));
-    const int last = take == 0 ? 0 : 63 - std::countl_zero(taken);
     if (!next_window(p, w, state, take, last, count == max)) break;
   }
   position = p;
