@@ -196,8 +196,8 @@ SCAN_AVX2_TARGET std::size_t scan_avx2(const char*& position, const char* end, s
   // lie outside the block, and a token that ends within eight bytes of it
   // is read from here. After it, the eight bytes before any window are the
   // text before it.
-  alignas(32) char first[8 + 64];
-  std::memset(first, ' ', 8);
+  alignas(32) char first[32 + 64];
+  std::memset(first + 24, ' ', 8);
   // A window steps on only when it lies wholly before `end`, so `p` stays
   // before it.
   while (p < end) {
@@ -207,9 +207,9 @@ SCAN_AVX2_TARGET std::size_t scan_avx2(const char*& position, const char* end, s
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
     const char* base = p;
     if (p == position) {
-      _mm256_store_si256(reinterpret_cast<__m256i*>(first + 8), low);
-      _mm256_store_si256(reinterpret_cast<__m256i*>(first + 40), high);
-      base = first + 8;
+      _mm256_store_si256(reinterpret_cast<__m256i*>(first + 32), low);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(first + 64), high);
+      base = first + 32;
     }
     const byte_classes m = classify_avx2(low, high);
     if (has_long_token(m, state.done)) {
