@@ -155,10 +155,10 @@ TEST(IntReader, AgreesWithTheRulesOnRandomText) {
   }
 }
 
-// Text made of whole tokens, mostly plain ones, so that the vector paths
-// take long runs of them across their 64-byte windows, with now and then
-// one they must leave to the scalar path.
-std::string token_text(std::mt19937& random, std::size_t tokens) {
+// Text made of whole tokens, mostly plain ones of one to `widest` digits,
+// so that the vector paths take long runs of them across their 64-byte
+// windows, with now and then one they must leave to the scalar path.
+std::string token_text(std::mt19937& random, std::size_t tokens, std::uint32_t widest) {
   const std::string blanks[] = {" ", "\n", "\t", "\r\n", "  ", "\v", "\f", std::string(70, ' ')};
   const char* odd[] = {"+7",
                        "007",
@@ -184,7 +184,7 @@ std::string token_text(std::mt19937& random, std::size_t tokens) {
     if (random() % 16 == 0) {
       text += odd[random() % (sizeof odd / sizeof odd[0])];
     } else {
-      const std::uint32_t digits = 1 + random() % 10;
+      const std::uint32_t digits = 1 + random() % widest;
       std::uint64_t v = random() % 10;
       for (std::uint32_t k = 1; k < digits; ++k) v = v * 10 + random() % 10;
       if (random() % 3 == 0) text += '-';
@@ -197,8 +197,11 @@ std::string token_text(std::mt19937& random, std::size_t tokens) {
 
 TEST(IntReader, EveryScanPathReadsAsTheRulesSay) {
   std::mt19937 random(64);
-  for (int round = 0; round < 3000; ++round) {
-    const std::string input = token_text(random, 1 + random() % 120);
+  // The widths where a vector path changes how it converts a window: four
+  // digits (three after a "-"), eight (seven), and wider.
+  for (int round = 0; round < 4500; ++round) {
+    const std::uint32_t widths[] = {4, 8, 10};
+    const std::string input = token_text(random, 1 + random() % 120, widths[round % 3]);
     const std::size_t chunk = random() % 3 == 0 ? reader_capacity : 1 + random() % 200;
     const std::size_t batch = 1 + random() % run_length;
     const std::vector<std::string> expected = model(input);

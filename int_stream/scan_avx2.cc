@@ -39,14 +39,21 @@ SCAN_AVX2_TARGET byte_classes classify_avx2(__m256i low, __m256i high) {
           bits(_mm256_cmpeq_epi8(low, dash), _mm256_cmpeq_epi8(high, dash))};
 }
 
-// Whether a token from byte `from` of a window classified as `m` has nine
-// digits or more, or a "-" and eight: the conversion below reads eight
-// bytes, a sign among them. The scalar conversion takes such a window.
-inline bool has_long_token(const byte_classes& m, int from) {
+// How long the tokens from byte `from` of a window classified as `m` are,
+// as the conversions below need to know: a conversion that reads w bytes
+// takes tokens of up to w digits, and of up to w - 1 after a "-".
+struct token_widths {
+  bool over_four;   // five digits or more, or a "-" and four
+  bool over_eight;  // nine or more, or a "-" and eight
+};
+
+inline token_widths measure_tokens(const byte_classes& m, int from) {
   const std::uint64_t two = m.digit & (m.digit >> 1);  // bit i: digits at i and i + 1
   const std::uint64_t four = two & (two >> 2);
   const std::uint64_t eight = four & (four >> 4);
-  return (((eight & (m.digit >> 8)) | ((eight >> 1) & m.minus)) & bits_from(from)) != 0;
+  const std::uint64_t fresh = bits_from(from);
+  return {(((four & (m.digit >> 4)) | ((four >> 1) & m.minus)) & fresh) != 0,
+          (((eight & (m.digit >> 8)) | ((eight >> 1) & m.minus)) & fresh) != 0};
 }
 
 // The positions of the next `n` set bits of `ends`, lowest first, taken
@@ -135,6 +142,42 @@ SCAN_AVX2_INLINE __m128i convert_four(const char* base, std::uint64_t& ends) {
       _mm256_permute4x64_epi64(combine_octets(q, q), _MM_SHUFFLE(3, 1, 2, 0)));
 }
 
+// The values of eight tokens of one to four digits (three after a "-")
+// that end at `e`, in order, as convert_quads finds them, from the four
+// bytes before each end.
+SCAN_AVX2_INLINE __m256i convert_eight_short(const char* base, const next_ends<8>& e) {
+  auto word = [&](std::uint64_t at) {
+    std::int32_t bytes = 0;
+    std::memcpy(&bytes, base + at - 4, 4);
+    return bytes;
+  };
+  const __m256i words =
+      _mm256_setr_epi32(word(e.at[0]), word(e.at[1]), word(e.at[2]), word(e.at[3]), word(e.at[4]),
+                        word(e.at[5]), word(e.at[6]), word(e.at[7]));
+  const __m256i digits = _mm256_sub_epi8(words, _mm256_set1_epi8('0'));
+  __m256i below = _mm256_adds_epu8(digits, _mm256_set1_epi8(0x76));
+  below = _mm256_or_si256(below, _mm256_srli_epi32(below, 8));
+  below = _mm256_or_si256(below, _mm256_srli_epi32(below, 16));
+  const __m256i cleared = _mm256_cmpgt_epi8(_mm256_setzero_si256(), below);
+  const __m256i token = _mm256_andnot_si256(cleared, digits);
+  const __m256i quads = _mm256_madd_epi16(_mm256_maddubs_epi16(token, _mm256_set1_epi16(0x010A)),
+                                          _mm256_set1_epi32(0x10064));
+  const __m256i before = _mm256_andnot_si256(_mm256_srli_epi32(cleared, 8), cleared);
+  const __m256i minus = _mm256_and_si256(before, _mm256_cmpeq_epi8(words, _mm256_set1_epi8('-')));
+  const __m256i signs = _mm256_cmpgt_epi32(minus, _mm256_setzero_si256());
+  return _mm256_sub_epi32(_mm256_xor_si256(quads, signs), signs);
+}
+
+// Converts the next 8 * eights tokens of `ends`, all short enough for
+// convert_eight_short, into `values`, as convert_fixed does.
+template <std::size_t eights>
+SCAN_AVX2_INLINE void convert_fixed_short(const char* base, std::uint64_t ends,
+                                          std::int32_t* values) {
+  for (std::size_t g = 0; g < eights; ++g)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + 8 * g),
+                        convert_eight_short(base, take_ends<8>(ends)));
+}
+
 // Converts the next 8 * eights + 4 * fours tokens of `ends` into `values`,
 // whatever the number of its set bits: the lanes past the last end read the
 // window's last eight bytes, and their values are stored past the count.
@@ -212,7 +255,8 @@ SCAN_AVX2_TARGET std::size_t scan_avx2(const char*& position, const char* end, s
       base = first + 32;
     }
     const byte_classes m = classify_avx2(low, high);
-    if (has_long_token(m, state.done)) {
+    const token_widths widths = measure_tokens(m, state.done);
+    if (widths.over_eight) {
       if (!take_window_copy(p, m, state, values, max, count)) break;
       continue;
     }
@@ -223,7 +267,9 @@ SCAN_AVX2_TARGET std::size_t scan_avx2(const char*& position, const char* end, s
     // window holds is seldom a branch to mispredict: a forest's weights and
     // pairs, and a grid's marks.
     int last = found == 0 ? 0 : 63 - std::countl_zero(w.ends);
-    if (found <= 12 && count + 12 <= max) {
+    if (!widths.over_four && found <= 24 && count + 24 <= max) {
+      convert_fixed_short<3>(base, w.ends, values + count);
+    } else if (found <= 12 && count + 12 <= max) {
       convert_fixed<1, 1>(base, w.ends, values + count);
     } else if (found <= 24 && count + 24 <= max) {
       convert_fixed<3, 0>(base, w.ends, values + count);
