@@ -84,6 +84,46 @@ SCAN_AVX2_INLINE __m256i load_words(const char* base, std::uint64_t a, std::uint
   return _mm256_set_epi64x(word(d), word(c), word(b), word(a));
 }
 
+// `x` moved down by `bytes` bytes within each lane of `lane` bytes.
+template <int lane, int bytes>
+SCAN_AVX2_INLINE __m256i down(__m256i x) {
+  if constexpr (lane == 8) return _mm256_srli_epi64(x, 8 * bytes);
+  return _mm256_srli_epi32(x, 8 * bytes);
+}
+
+// The tokens whose text ends at the top of each lane of `lane` (4 or 8)
+// bytes of `words`, after a "-" or whitespace (inside the lane where the
+// digits do not fill it): each lane's bytes from its highest byte that is
+// not a digit down are cleared, leaving digit values; and that byte where
+// it is a "-", as all ones (a lane's top byte is a digit, so its lane is
+// then positive as a signed number).
+struct lane_tokens {
+  __m256i digits;
+  __m256i minus;
+};
+
+template <int lane>
+SCAN_AVX2_INLINE lane_tokens clear_below_digits(__m256i words) {
+  const __m256i digits = _mm256_sub_epi8(words, _mm256_set1_epi8('0'));
+  // Bit 7 is set in each byte that is not a digit, then in every byte below
+  // the highest of them in its lane.
+  __m256i below = _mm256_adds_epu8(digits, _mm256_set1_epi8(0x76));
+  below = _mm256_or_si256(below, down<lane, 1>(below));
+  below = _mm256_or_si256(below, down<lane, 2>(below));
+  if constexpr (lane == 8) below = _mm256_or_si256(below, down<lane, 4>(below));
+  const __m256i cleared = _mm256_cmpgt_epi8(_mm256_setzero_si256(), below);
+  const __m256i before = _mm256_andnot_si256(down<lane, 1>(cleared), cleared);
+  return {_mm256_andnot_si256(cleared, digits),
+          _mm256_and_si256(before, _mm256_cmpeq_epi8(words, _mm256_set1_epi8('-')))};
+}
+
+// Digits (values 0 to 9, the first lowest) combined in pairs and then in
+// quads, in each 32-bit lane.
+SCAN_AVX2_INLINE __m256i combine_quads(__m256i digits) {
+  return _mm256_madd_epi16(_mm256_maddubs_epi16(digits, _mm256_set1_epi16(0x010A)),
+                           _mm256_set1_epi32(0x10064));
+}
+
 // Four tokens on the way to their values: in each 64-bit lane, the value
 // of the token's first four digits (of eight, zeros first) in the low half
 // and of its last four in the high half; and all ones in the lanes of the
@@ -93,28 +133,11 @@ struct quads_and_signs {
   __m256i signs;
 };
 
-// The tokens whose text ends at the top of each lane of `words`: one to
-// eight digits, after a "-" or whitespace (inside the lane where there are
-// fewer than eight digits). Each lane's bytes from its highest byte that is
-// not a digit down are cleared, and that byte, if a "-", makes the token
-// negative; the digits are then combined in pairs and quads.
+// The tokens of one to eight digits (seven after a "-") whose text ends at
+// the top of each 64-bit lane of `words`.
 SCAN_AVX2_INLINE quads_and_signs convert_quads(__m256i words) {
-  const __m256i digits = _mm256_sub_epi8(words, _mm256_set1_epi8('0'));
-  // Bit 7 is set in each byte that is not a digit, then in every byte below
-  // the highest of them in its lane.
-  __m256i below = _mm256_adds_epu8(digits, _mm256_set1_epi8(0x76));
-  below = _mm256_or_si256(below, _mm256_srli_epi64(below, 8));
-  below = _mm256_or_si256(below, _mm256_srli_epi64(below, 16));
-  below = _mm256_or_si256(below, _mm256_srli_epi64(below, 32));
-  const __m256i cleared = _mm256_cmpgt_epi8(_mm256_setzero_si256(), below);
-  const __m256i token = _mm256_andnot_si256(cleared, digits);
-  const __m256i quads = _mm256_madd_epi16(_mm256_maddubs_epi16(token, _mm256_set1_epi16(0x010A)),
-                                          _mm256_set1_epi32(0x10064));
-  // The byte just before the digits, where it is a "-": a lane's top byte
-  // is a digit, so the lane is then positive as a signed number.
-  const __m256i before = _mm256_andnot_si256(_mm256_srli_epi64(cleared, 8), cleared);
-  const __m256i minus = _mm256_and_si256(before, _mm256_cmpeq_epi8(words, _mm256_set1_epi8('-')));
-  return {quads, _mm256_cmpgt_epi64(minus, _mm256_setzero_si256())};
+  const lane_tokens t = clear_below_digits<8>(words);
+  return {combine_quads(t.digits), _mm256_cmpgt_epi64(t.minus, _mm256_setzero_si256())};
 }
 
 // The values of tokens whose quads and signs `a` and `b` hold, in 32-bit
@@ -143,8 +166,8 @@ SCAN_AVX2_INLINE __m128i convert_four(const char* base, std::uint64_t& ends) {
 }
 
 // The values of eight tokens of one to four digits (three after a "-")
-// that end at `e`, in order, as convert_quads finds them, from the four
-// bytes before each end.
+// that end at `e`, in order, from the four bytes before each end, one to a
+// 32-bit lane.
 SCAN_AVX2_INLINE __m256i convert_eight_short(const char* base, const next_ends<8>& e) {
   auto word = [&](std::uint64_t at) {
     std::int32_t bytes = 0;
@@ -154,17 +177,9 @@ SCAN_AVX2_INLINE __m256i convert_eight_short(const char* base, const next_ends<8
   const __m256i words =
       _mm256_setr_epi32(word(e.at[0]), word(e.at[1]), word(e.at[2]), word(e.at[3]), word(e.at[4]),
                         word(e.at[5]), word(e.at[6]), word(e.at[7]));
-  const __m256i digits = _mm256_sub_epi8(words, _mm256_set1_epi8('0'));
-  __m256i below = _mm256_adds_epu8(digits, _mm256_set1_epi8(0x76));
-  below = _mm256_or_si256(below, _mm256_srli_epi32(below, 8));
-  below = _mm256_or_si256(below, _mm256_srli_epi32(below, 16));
-  const __m256i cleared = _mm256_cmpgt_epi8(_mm256_setzero_si256(), below);
-  const __m256i token = _mm256_andnot_si256(cleared, digits);
-  const __m256i quads = _mm256_madd_epi16(_mm256_maddubs_epi16(token, _mm256_set1_epi16(0x010A)),
-                                          _mm256_set1_epi32(0x10064));
-  const __m256i before = _mm256_andnot_si256(_mm256_srli_epi32(cleared, 8), cleared);
-  const __m256i minus = _mm256_and_si256(before, _mm256_cmpeq_epi8(words, _mm256_set1_epi8('-')));
-  const __m256i signs = _mm256_cmpgt_epi32(minus, _mm256_setzero_si256());
+  const lane_tokens t = clear_below_digits<4>(words);
+  const __m256i quads = combine_quads(t.digits);
+  const __m256i signs = _mm256_cmpgt_epi32(t.minus, _mm256_setzero_si256());
   return _mm256_sub_epi32(_mm256_xor_si256(quads, signs), signs);
 }
 
