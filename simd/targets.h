@@ -8,8 +8,8 @@
 // (VBMI2), BMI, BMI2 and POPCNT: Ice Lake and Zen 4 on.
 #define SIMD_AVX512_FEATURES "avx512f,avx512bw,avx512cd,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt"
 
-// AVX2, with BMI, BMI2 and POPCNT, which every processor with AVX2 has:
-// Haswell and Zen 1 on.
+// AVX2 with BMI, BMI2 and POPCNT, as Haswell and Zen 1 on have them all; a
+// processor that lacks any of them runs the portable path.
 #define SIMD_AVX2_FEATURES "avx2,bmi,bmi2,popcnt"
 
 // Builds a function for the features of a list above.
