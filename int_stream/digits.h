@@ -32,15 +32,29 @@ inline std::uint32_t convert_digits(std::uint64_t digit_values, int length) {
   return static_cast<std::uint32_t>(v);
 }
 
+// Division by a constant as a multiplication and a shift, the way the
+// digits of a value are found here and in the answers' vector kernels:
+// x / divisor == (x * multiplier) >> shift for every x up to the limit
+// each one names.
+struct divider {
+  std::uint32_t multiplier;
+  int shift;
+};
+inline constexpr divider by_ten{103, 10};                     // x <= 99; x * 103 < 2^14
+inline constexpr divider by_hundred{10486, 20};               // x <= 9999; product < 2^27
+inline constexpr divider by_ten_thousand{109951163, 40};      // x < 10^8
+inline constexpr divider by_hundred_million{1441151881, 57};  // x <= 2^31
+
 // The decimal digits of v < 10^8 as eight digit values (not yet ASCII),
 // leading zeros included, the first digit in the lowest byte: v is split
 // into 4-digit, then 2-digit, then 1-digit lanes, each split a multiply
 // and a shift that divide every lane by 100 or 10 at once.
 constexpr std::uint64_t eight_digits(std::uint32_t v) {
   std::uint64_t x = (v / 10000) | (std::uint64_t{v % 10000} << 32);
-  const std::uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007F0000007FULL;
+  const std::uint64_t hundreds =
+      ((x * by_hundred.multiplier) >> by_hundred.shift) & 0x0000007F0000007FULL;
   x = hundreds | ((x - hundreds * 100) << 16);
-  const std::uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000FULL;
+  const std::uint64_t tens = ((x * by_ten.multiplier) >> by_ten.shift) & 0x000F000F000F000FULL;
   return tens | ((x - tens * 10) << 8);
 }
 

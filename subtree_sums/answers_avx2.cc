@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cstdint>
 
+#include "int_stream/digits.h"
 #include "simd/targets.h"
 #include "subtree_sums/answer_kernels.h"
 
@@ -15,6 +16,11 @@ namespace subtree_sums {
 
 namespace {
 
+using int_stream::by_hundred;
+using int_stream::by_hundred_million;
+using int_stream::by_ten;
+using int_stream::by_ten_thousand;
+
 // pack_answer of four values at once, one to a 64-bit lane, by the steps of
 // the AVX-512 packer; AVX2 has no leading-zero count, so the digits are
 // counted by comparing with the powers of ten.
@@ -22,20 +28,27 @@ ANSWERS_AVX2_TARGET __m256i pack_four(__m128i values) {
   const __m256i negative = _mm256_cvtepi32_epi64(_mm_srai_epi32(values, 31));
   // |value|, at most 2^31, which the 32-bit absolute value gives unsigned.
   const __m256i v = _mm256_cvtepu32_epi64(_mm_abs_epi32(values));
-  // Division by multiplication and shift, exact for every v up to 2^31,
-  // 10^8 - 1 and 99 in turn.
-  const __m256i top = _mm256_srli_epi64(_mm256_mul_epu32(v, _mm256_set1_epi64x(1441151881)), 57);
+  // Division by multiplication and shift (digits.h): by 10^8, then 10^4.
+  const __m256i top =
+      _mm256_srli_epi64(_mm256_mul_epu32(v, _mm256_set1_epi64x(by_hundred_million.multiplier)),
+                        by_hundred_million.shift);
   const __m256i rest = _mm256_sub_epi64(v, _mm256_mul_epu32(top, _mm256_set1_epi64x(100000000)));
-  const __m256i high = _mm256_srli_epi64(_mm256_mul_epu32(rest, _mm256_set1_epi64x(109951163)), 40);
+  const __m256i high =
+      _mm256_srli_epi64(_mm256_mul_epu32(rest, _mm256_set1_epi64x(by_ten_thousand.multiplier)),
+                        by_ten_thousand.shift);
   const __m256i low = _mm256_sub_epi64(rest, _mm256_mul_epu32(high, _mm256_set1_epi64x(10000)));
   // Two groups of four digits, to 32-bit halves; each to two 16-bit
   // quarters of two digits; each to two bytes of one digit.
   __m256i x = _mm256_or_si256(high, _mm256_slli_epi64(low, 32));
-  const __m256i hundreds = _mm256_srli_epi32(_mm256_mullo_epi32(x, _mm256_set1_epi32(10486)), 20);
+  const __m256i hundreds = _mm256_srli_epi32(
+      _mm256_mullo_epi32(x, _mm256_set1_epi32(static_cast<int>(by_hundred.multiplier))),
+      by_hundred.shift);
   x = _mm256_or_si256(
       hundreds, _mm256_slli_epi32(
                     _mm256_sub_epi32(x, _mm256_mullo_epi32(hundreds, _mm256_set1_epi32(100))), 16));
-  const __m256i tens = _mm256_srli_epi16(_mm256_mullo_epi16(x, _mm256_set1_epi16(103)), 10);
+  const __m256i tens = _mm256_srli_epi16(
+      _mm256_mullo_epi16(x, _mm256_set1_epi16(static_cast<short>(by_ten.multiplier))),
+      by_ten.shift);
   const __m256i digits = _mm256_or_si256(
       tens,
       _mm256_slli_epi16(_mm256_sub_epi16(x, _mm256_mullo_epi16(tens, _mm256_set1_epi16(10))), 8));
@@ -46,7 +59,8 @@ ANSWERS_AVX2_TARGET __m256i pack_four(__m128i values) {
                        _mm256_set1_epi64x(0x0000FFFF0000FFFF));
   g = _mm256_and_si256(_mm256_or_si256(g, _mm256_srli_epi64(g, 16)),
                        _mm256_set1_epi64x(0xFFFFFFFF));
-  const __m256i top_tens = _mm256_srli_epi64(_mm256_mul_epu32(top, _mm256_set1_epi64x(205)), 11);
+  const __m256i top_tens =
+      _mm256_srli_epi64(_mm256_mul_epu32(top, _mm256_set1_epi64x(by_ten.multiplier)), by_ten.shift);
   const __m256i top_units =
       _mm256_sub_epi64(top, _mm256_mul_epu32(top_tens, _mm256_set1_epi64x(10)));
   const __m256i all = _mm256_or_si256(_mm256_or_si256(top_tens, _mm256_slli_epi64(top_units, 4)),

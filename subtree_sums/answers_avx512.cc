@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cstdint>
 
+#include "int_stream/digits.h"
 #include "simd/byte_table.h"
 #include "simd/targets.h"
 #include "subtree_sums/answer_kernels.h"
@@ -23,6 +24,11 @@ namespace subtree_sums {
 
 namespace {
 
+using int_stream::by_hundred;
+using int_stream::by_hundred_million;
+using int_stream::by_ten;
+using int_stream::by_ten_thousand;
+
 // pack_answer of eight values at once, one to a 64-bit lane. The digits
 // are found by the same steps as eight_digits, for the last eight digits,
 // with the first two (0 to 21) apart; all ten go to nibbles, first digit
@@ -31,20 +37,26 @@ ANSWERS_AVX512_TARGET __m512i pack_eight(__m256i values) {
   const __m512i value = _mm512_cvtepi32_epi64(values);
   const __mmask8 negative = _mm512_cmplt_epi64_mask(value, _mm512_setzero_si512());
   const __m512i v = _mm512_abs_epi64(value);  // at most 2^31
-  // Division by multiplication and shift, exact for every v up to 2^31,
-  // 10^8 - 1 and 99 in turn.
-  const __m512i top = _mm512_srli_epi64(_mm512_mul_epu32(v, _mm512_set1_epi64(1441151881)), 57);
+  // Division by multiplication and shift (digits.h): by 10^8, then 10^4.
+  const __m512i top =
+      _mm512_srli_epi64(_mm512_mul_epu32(v, _mm512_set1_epi64(by_hundred_million.multiplier)),
+                        by_hundred_million.shift);
   const __m512i rest = _mm512_sub_epi64(v, _mm512_mul_epu32(top, _mm512_set1_epi64(100000000)));
-  const __m512i high = _mm512_srli_epi64(_mm512_mul_epu32(rest, _mm512_set1_epi64(109951163)), 40);
+  const __m512i high = _mm512_srli_epi64(
+      _mm512_mul_epu32(rest, _mm512_set1_epi64(by_ten_thousand.multiplier)), by_ten_thousand.shift);
   const __m512i low = _mm512_sub_epi64(rest, _mm512_mul_epu32(high, _mm512_set1_epi64(10000)));
   // Two groups of four digits, to 32-bit halves; each to two 16-bit
   // quarters of two digits; each to two bytes of one digit.
   __m512i x = _mm512_or_si512(high, _mm512_slli_epi64(low, 32));
-  const __m512i hundreds = _mm512_srli_epi32(_mm512_mullo_epi32(x, _mm512_set1_epi32(10486)), 20);
+  const __m512i hundreds = _mm512_srli_epi32(
+      _mm512_mullo_epi32(x, _mm512_set1_epi32(static_cast<int>(by_hundred.multiplier))),
+      by_hundred.shift);
   x = _mm512_or_si512(
       hundreds, _mm512_slli_epi32(
                     _mm512_sub_epi32(x, _mm512_mullo_epi32(hundreds, _mm512_set1_epi32(100))), 16));
-  const __m512i tens = _mm512_srli_epi16(_mm512_mullo_epi16(x, _mm512_set1_epi16(103)), 10);
+  const __m512i tens = _mm512_srli_epi16(
+      _mm512_mullo_epi16(x, _mm512_set1_epi16(static_cast<short>(by_ten.multiplier))),
+      by_ten.shift);
   const __m512i digits = _mm512_or_si512(
       tens,
       _mm512_slli_epi16(_mm512_sub_epi16(x, _mm512_mullo_epi16(tens, _mm512_set1_epi16(10))), 8));
@@ -54,7 +66,8 @@ ANSWERS_AVX512_TARGET __m512i pack_eight(__m256i values) {
   g = _mm512_and_si512(_mm512_or_si512(g, _mm512_srli_epi64(g, 8)),
                        _mm512_set1_epi64(0x0000FFFF0000FFFF));
   g = _mm512_and_si512(_mm512_or_si512(g, _mm512_srli_epi64(g, 16)), _mm512_set1_epi64(0xFFFFFFFF));
-  const __m512i top_tens = _mm512_srli_epi64(_mm512_mul_epu32(top, _mm512_set1_epi64(205)), 11);
+  const __m512i top_tens =
+      _mm512_srli_epi64(_mm512_mul_epu32(top, _mm512_set1_epi64(by_ten.multiplier)), by_ten.shift);
   const __m512i top_units =
       _mm512_sub_epi64(top, _mm512_mul_epu32(top_tens, _mm512_set1_epi64(10)));
   const __m512i all = _mm512_or_si512(_mm512_or_si512(top_tens, _mm512_slli_epi64(top_units, 4)),
