@@ -10,9 +10,10 @@
 # CPU time is user + system, the mean over the runs that hyperfine reports.
 # Each hyperfine run times its commands side by side, so they share the
 # machine's state; the rows against the plain parse and the rival give the
-# median, over several such runs, of each time and each ratio. Peak memory comes from GNU time. Inputs go to bench/out/ (about
-# 160 MB), the growth plot to bench/growth.png. Missing tools (hyperfine,
-# GNU time, bc, gnuplot) are installed with apt-get when run as root.
+# median, over several such runs, of each time and each ratio. Peak memory
+# comes from GNU time. Inputs go to bench/out/ (about 160 MB), the growth
+# plot to bench/growth.png. Missing tools (hyperfine, GNU time, bc, gnuplot)
+# are installed with apt-get when run as root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
