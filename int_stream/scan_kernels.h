@@ -14,7 +14,8 @@ namespace int_stream {
 std::size_t scan_avx512(const char*& position, const char* end, std::int32_t* values,
                         std::size_t max);
 
-// Four at a time with AVX2: SIMD_AVX2_FEATURES.
+// Eight at a time with AVX2, each token's bytes loaded into a lane of its
+// own: SIMD_AVX2_FEATURES.
 std::size_t scan_avx2(const char*& position, const char* end, std::int32_t* values,
                       std::size_t max);
 
