@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace simd {
@@ -19,30 +20,40 @@ std::vector<std::string> names(const path_choice<job>& chosen) {
   return list;
 }
 
+// What the choice must keep of `table`, by the promise itself: in the order
+// of instruction_sets, each set that the table gives a kernel for and whose
+// features this processor has.
+std::vector<std::string> runnable(std::initializer_list<kernel_row<job>> table) {
+  std::vector<std::string> list;
+  for (const instruction_set_info& set : instruction_sets) {
+    for (const kernel_row<job>& row : table)
+      if (row.set == set.set && row.run != nullptr && cpu_supports(set.features))
+        list.emplace_back(set.name);
+  }
+  return list;
+}
+
 // A kernel is kept only where the build has it and the processor has every
-// feature of its set; the portable one always is, last; the best is the
-// first kept.
+// feature of its set, the fastest first whatever the table's order; the
+// portable one always is, last; the best is the first kept.
 TEST(CodePaths, KeepsTheRunnableKernelsInOrderAndPicksTheFirst) {
-  const bool avx512 = cpu_supports(SIMD_AVX512_FEATURES);
-  const bool avx2 = cpu_supports(SIMD_AVX2_FEATURES);
-  const struct {
-    kernels<job> built;
-    std::vector<std::string> expected;
-  } cases[] = {
-      {{nullptr, nullptr, portable}, {"portable"}},
-      {{nullptr, narrow, portable},
-       avx2 ? std::vector<std::string>{"avx2", "portable"} : std::vector<std::string>{"portable"}},
-      {{wide, nullptr, portable},
-       avx512 ? std::vector<std::string>{"avx512", "portable"}
-              : std::vector<std::string>{"portable"}},
+  using set = instruction_set;
+  const std::initializer_list<kernel_row<job>> tables[] = {
+      {{set::portable, portable}},
+      {{set::avx2, nullptr}, {set::portable, portable}},
+      {{set::portable, portable}, {set::avx2, narrow}},
+      {{set::avx512, wide}, {set::sse4, narrow}, {set::portable, portable}},
+      {{set::neon, narrow}, {set::avx512, wide}, {set::avx2, narrow}, {set::portable, portable}},
   };
-  for (const auto& c : cases) {
-    const path_choice<job> chosen = choose(c.built);
-    EXPECT_EQ(names(chosen), c.expected);
+  for (const auto& table : tables) {
+    const path_choice<job> chosen = choose(table);
+    EXPECT_EQ(names(chosen), runnable(table));
     EXPECT_EQ(chosen.best(), chosen.all().front().run);
     EXPECT_EQ(chosen.all().back().run, portable);
+    EXPECT_STREQ(chosen.all().back().name, "portable");
   }
-  EXPECT_EQ(choose<job>({wide, narrow, portable}).best()(), avx512 ? 1 : avx2 ? 2 : 3);
+  const bool avx512 = cpu_supports(SIMD_AVX512_FEATURES);
+  EXPECT_EQ(choose<job>({{set::portable, portable}, {set::avx512, wide}}).best()(), avx512 ? 1 : 3);
 }
 
 TEST(CodePaths, ReadsFeatureListsWholeAndRefusesUnknownNames) {
@@ -50,12 +61,19 @@ TEST(CodePaths, ReadsFeatureListsWholeAndRefusesUnknownNames) {
   EXPECT_FALSE(cpu_supports("no-such-feature"));
   EXPECT_FALSE(cpu_supports("avx2,no-such-feature"));
   // A list holds only if each of its names does.
-  EXPECT_EQ(cpu_supports(SIMD_AVX512_FEATURES),
-            cpu_supports("avx512f") && cpu_supports("avx512bw") && cpu_supports("avx512cd") &&
-                cpu_supports("avx512vbmi") && cpu_supports("avx512vbmi2") && cpu_supports("bmi") &&
-                cpu_supports("bmi2") && cpu_supports("popcnt"));
+  for (const instruction_set_info& set : instruction_sets) {
+    std::string_view list = set.features;
+    bool each = true;
+    while (!list.empty()) {
+      const std::size_t comma = list.find(',');
+      each = each && cpu_supports(list.substr(0, comma));
+      list.remove_prefix(comma == std::string_view::npos ? list.size() : comma + 1);
+    }
+    EXPECT_EQ(cpu_supports(set.features), each) << set.name;
+  }
 #if !defined(__x86_64__)
   EXPECT_FALSE(cpu_supports(SIMD_AVX2_FEATURES));
+  EXPECT_FALSE(cpu_supports(SIMD_SSE4_FEATURES));
 #endif
 }
 
@@ -65,15 +83,21 @@ TEST(CodePaths, ReadsFeatureListsWholeAndRefusesUnknownNames) {
 // included.
 TEST(CodePaths, AsksTheProcessorAsTheCompilersRuntimeDoes) {
   __builtin_cpu_init();
-  EXPECT_EQ(cpu_supports("avx2"), static_cast<bool>(__builtin_cpu_supports("avx2")));
-  EXPECT_EQ(cpu_supports("avx512f"), static_cast<bool>(__builtin_cpu_supports("avx512f")));
-  EXPECT_EQ(cpu_supports("avx512bw"), static_cast<bool>(__builtin_cpu_supports("avx512bw")));
-  EXPECT_EQ(cpu_supports("avx512cd"), static_cast<bool>(__builtin_cpu_supports("avx512cd")));
-  EXPECT_EQ(cpu_supports("avx512vbmi"), static_cast<bool>(__builtin_cpu_supports("avx512vbmi")));
-  EXPECT_EQ(cpu_supports("avx512vbmi2"), static_cast<bool>(__builtin_cpu_supports("avx512vbmi2")));
-  EXPECT_EQ(cpu_supports("bmi"), static_cast<bool>(__builtin_cpu_supports("bmi")));
-  EXPECT_EQ(cpu_supports("bmi2"), static_cast<bool>(__builtin_cpu_supports("bmi2")));
-  EXPECT_EQ(cpu_supports("popcnt"), static_cast<bool>(__builtin_cpu_supports("popcnt")));
+#define SIMD_EXPECT_AGREES(name) \
+  EXPECT_EQ(cpu_supports(name), static_cast<bool>(__builtin_cpu_supports(name))) << name
+  SIMD_EXPECT_AGREES("ssse3");
+  SIMD_EXPECT_AGREES("sse4.1");
+  SIMD_EXPECT_AGREES("sse4.2");
+  SIMD_EXPECT_AGREES("popcnt");
+  SIMD_EXPECT_AGREES("avx2");
+  SIMD_EXPECT_AGREES("bmi");
+  SIMD_EXPECT_AGREES("bmi2");
+  SIMD_EXPECT_AGREES("avx512f");
+  SIMD_EXPECT_AGREES("avx512bw");
+  SIMD_EXPECT_AGREES("avx512cd");
+  SIMD_EXPECT_AGREES("avx512vbmi");
+  SIMD_EXPECT_AGREES("avx512vbmi2");
+#undef SIMD_EXPECT_AGREES
 }
 #endif
 
