@@ -4,19 +4,27 @@
 
 #include <cstdint>
 
+#include "int_stream/byte_classes.h"
+
 namespace int_stream {
+
+// Each byte of a word holding `b`.
+constexpr std::uint64_t every_byte(unsigned char b) { return 0x0101010101010101ULL * b; }
 
 // Eight bytes of text XORed with this hold, in each byte that is a digit,
 // that digit's value (the first byte lowest); digit values plus this are
-// their text.
-inline constexpr std::uint64_t ascii_zeros = 0x3030303030303030ULL;
+// their text. (XOR equals subtraction here: '0' is 0x30, and the digits
+// differ from it only in the low four bits.)
+inline constexpr std::uint64_t ascii_zeros = every_byte(digit_range.first);
+static_assert((digit_range.first & 0x0F) == 0 && digit_range.size() <= 16);
 
 // Bit 7 set in each byte of `d` (text XORed with ascii_zeros) that is not a
-// digit: a value above 9 either has bit 7 set or reaches it once 0x76 is
-// added. The addition's carries run only from a non-digit byte into the
-// bytes after it, which callers never use.
+// digit: a value of 10 or more either has bit 7 set or reaches it once
+// 0x80 - 10 (0x76) is added. The addition's carries run only from a
+// non-digit byte into the bytes after it, which callers never use.
+inline constexpr unsigned char non_digit_offset = 0x80 - digit_range.size();
 inline std::uint64_t non_digit_flags(std::uint64_t d) {
-  return ((d + 0x7676767676767676ULL) | d) & 0x8080808080808080ULL;
+  return ((d + every_byte(non_digit_offset)) | d) & every_byte(0x80);
 }
 
 // The value of the first `length` (1 to 8) digits of the text whose bytes,

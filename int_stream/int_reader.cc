@@ -196,7 +196,7 @@ read_status read_slow(int_reader& r, std::int32_t& value) {
   if (c < 0) return stop_status(r);
 
   std::string sign;
-  if (c == '+' || c == '-') {
+  if (is_sign_byte(static_cast<unsigned char>(c))) {
     sign = static_cast<char>(c);
     ++r.pos;
     c = peek(r);

@@ -8,23 +8,24 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 
+#include "int_stream/byte_classes.h"
 #include "int_stream/digits.h"
 
 namespace int_stream {
 
-// Which bytes are whitespace: space, \t, \n, \v, \f and \r.
+// Which bytes are whitespace (byte_classes.h), as a table: one load where
+// the ranges would take several tests.
 struct space_bytes {
   bool is[256];
   constexpr space_bytes() : is() {
-    for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'}) is[c] = true;
+    for (int c = 0; c < 256; ++c) is[c] = is_whitespace_byte(static_cast<unsigned char>(c));
   }
 };
 inline constexpr space_bytes space_table{};
 
 inline bool is_space(char c) { return space_table.is[static_cast<unsigned char>(c)]; }
-inline bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+inline bool is_digit(char c) { return is_digit_byte(static_cast<unsigned char>(c)); }
 
 // The common case of read_int, for a token at or after `p` in a block that
 // ends at `end`: a "-" or nothing followed by one to seven digits that end
@@ -49,7 +50,7 @@ inline bool scan_simple_int(const char*& p, const char* end, std::int32_t& value
       }
     }
     while (is_space(*p)) ++p;
-    const bool negative = *p == '-';
+    const bool negative = static_cast<unsigned char>(*p) == minus_sign;
     const char* digits = p + (negative ? 1 : 0);
     std::memcpy(&bytes, digits, 8);
     const std::uint64_t d = bytes ^ ascii_zeros;
@@ -85,7 +86,7 @@ inline std::size_t scan_run_portable(const char*& p, const char* end, std::int32
       const int gap = 1 + first;  // where the first token's terminator is
       // The byte between them, taken from the word rather than loaded again.
       const auto between = static_cast<unsigned char>(bytes >> (8 * gap));
-      if (between != ' ' && static_cast<unsigned char>(between - '\t') > '\r' - '\t') break;
+      if (!is_whitespace_byte(between)) break;
       const int second = std::countr_zero(non_digits >> (8 * (gap + 1))) / 8;
       if (second < 1 || gap + 1 + second > 7 || p + gap + 1 + second == end) break;
       values[count] = static_cast<std::int32_t>(convert_digits(d >> 8, first));

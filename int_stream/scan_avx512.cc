@@ -1,12 +1,25 @@
-// The scanner's AVX-512 kernel.
+// The scanner's AVX-512 kernel: the window loop over AVX-512's primitives,
+// with a conversion of its own, since AVX-512 can gather the tokens itself:
+// their positions in order by byte compression, each token's digits moved
+// to the top of a 64-bit lane by a byte permute, then combined in pairs,
+// quads and octets by multiply-adds.
+#include "int_stream/scan_kernels.h"
+
+// Everything the region below needs, included before it (target_region.h).
 #include <immintrin.h>
 
 #include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
-#include "int_stream/scan_kernels.h"
+#include "int_stream/byte_classes.h"
+#include "int_stream/digits.h"
 #include "int_stream/scan_windows.h"
 #include "simd/byte_table.h"
+#include "simd/target_region.h"
 #include "simd/targets.h"
 
 #if defined(__GNUC__) && !defined(__clang__)
@@ -15,86 +28,42 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
-#define SCAN_AVX512_TARGET SIMD_TARGET(SIMD_AVX512_FEATURES)
+SIMD_BEGIN_TARGET(SIMD_AVX512_FEATURES)
+#include "int_stream/scan_loop.h"
+#include "simd/avx512.h"
 
 namespace int_stream {
 
 namespace {
 
-// The constants that classify a window's bytes, made once before the loop.
-struct avx512_classes {
-  __m512i blank, tab, five, zero, ten, dash;
-};
-
-SCAN_AVX512_TARGET avx512_classes make_avx512_classes() {
-  avx512_classes c{_mm512_set1_epi8(' '), _mm512_set1_epi8('\t'), _mm512_set1_epi8(5),
-                   _mm512_set1_epi8('0'), _mm512_set1_epi8(10),   _mm512_set1_epi8('-')};
-#if defined(__GNUC__)
-  // Left to itself, the compiler builds each of these again inside the
-  // loop, two instructions every window, rather than keep it in one of the
-  // 32 vector registers; that cost a tenth of the scan. An empty asm hides
-  // their values, so they are made here once. (Hiding the loop's other
-  // constants as well measured slower: they then lived on the stack.)
-  asm("" : "+v"(c.blank), "+v"(c.tab), "+v"(c.five), "+v"(c.zero), "+v"(c.ten), "+v"(c.dash));
-#endif
-  return c;
-}
-
-SCAN_AVX512_TARGET byte_classes classify_avx512(__m512i v, const avx512_classes& c) {
-  const __mmask64 space = _mm512_cmpeq_epi8_mask(v, c.blank) |
-                          _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, c.tab), c.five);
-  const __mmask64 digit = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, c.zero), c.ten);
-  const __mmask64 minus = _mm512_cmpeq_epi8_mask(v, c.dash);
-  return {space, digit, minus};
-}
-
 constexpr simd::byte_table index_table([](int k) { return k; });
 constexpr simd::byte_table lane_token_table([](int k) { return k / 8; });  // lane i: token i
 constexpr simd::byte_table lane_offset_table([](int k) { return k % 8 - 8; });
 
-}  // namespace
+// A Conversion for scan_windows (scan_loop.h), eight tokens at a time.
+struct permute_conversion {
+  __m512i index = _mm512_load_si512(index_table.bytes);
+  __m512i lane_token = _mm512_load_si512(lane_token_table.bytes);
+  __m512i lane_offset = _mm512_load_si512(lane_offset_table.bytes);
+  __m512i zeros = _mm512_set1_epi8(static_cast<char>(digit_range.first));
+  __m512i tens = _mm512_set1_epi16(0x010A);       // bytes 10, 1
+  __m512i hundreds = _mm512_set1_epi32(0x10064);  // words 100, 1
+  __m512i ten_thousands = _mm512_set1_epi64(10000);
 
-// The window's tokens converted eight at a time: their positions gathered
-// in order by byte compression, each token's digits moved to the top of a
-// 64-bit lane by a byte permute, then combined in pairs, quads and octets
-// by multiply-adds.
-SCAN_AVX512_TARGET std::size_t scan_avx512(const char*& position, const char* end,
-                                           std::int32_t* values, std::size_t max) {
-  // The position, the state and the count are locals whose addresses never
-  // escape, so that they stay in registers: the next window's load waits on
-  // the position.
-  const char* p = position;
-  const __m512i index = _mm512_load_si512(index_table.bytes);
-  const __m512i lane_token = _mm512_load_si512(lane_token_table.bytes);
-  const __m512i lane_offset = _mm512_load_si512(lane_offset_table.bytes);
-  const __m512i zeros = _mm512_set1_epi8('0');
-  const __m512i tens = _mm512_set1_epi16(0x010A);       // bytes 10, 1
-  const __m512i hundreds = _mm512_set1_epi32(0x10064);  // words 100, 1
-  const __m512i ten_thousands = _mm512_set1_epi64(10000);
-  const avx512_classes classes = make_avx512_classes();
-  std::size_t count = 0;
-  window_state state;
-  // A window steps on only when it lies wholly before `end`, so `p` stays
-  // before it.
-  while (p < end) {
-    // The padding lets a whole window be loaded; the NUL at the end stops
-    // the scan there.
-    const __m512i v = _mm512_loadu_si512(p);
-    const byte_classes m = classify_avx512(v, classes);
-    const window_tokens w = find_tokens(m, state);
-    const auto found = static_cast<std::size_t>(std::popcount(w.ends));
-    const std::size_t take = found < max - count ? found : max - count;
+  explicit permute_conversion(const char*) {}
+
+  SIMD_INLINE int operator()(const char*, const window<simd::avx512>& text, const byte_classes& m,
+                             const window_tokens& w, int, std::size_t take, std::int32_t* values,
+                             std::size_t) const {
     const __m512i ends_at = _mm512_maskz_compress_epi8(w.ends, index);
     const __m512i digits_at = _mm512_maskz_compress_epi8(first_digits(w, m), index);
     const __mmask64 taken = take == 64 ? ~__mmask64{0} : (__mmask64{1} << take) - 1;
     // Nine digits or more: the scalar conversion takes this window.
     if (_mm512_mask_cmpgt_epu8_mask(taken, _mm512_sub_epi8(ends_at, digits_at),
-                                    _mm512_set1_epi8(8)) != 0) {
-      if (!take_window_copy(p, m, state, values, max, count)) break;
-      continue;
-    }
+                                    _mm512_set1_epi8(8)) != 0)
+      return -1;
     const std::uint64_t negatives = _pext_u64(m.minus, w.starts);  // bit i: token i
-    const __m512i digit_values = _mm512_sub_epi8(v, zeros);
+    const __m512i digit_values = _mm512_sub_epi8(text.part[0], zeros);
     for (std::size_t g = 0; g < take; g += 8) {
       const __m512i tokens = _mm512_add_epi8(lane_token, _mm512_set1_epi8(static_cast<char>(g)));
       // Lane byte j takes the byte 8 - j before the token's end, or 0 where
@@ -109,16 +78,20 @@ SCAN_AVX512_TARGET std::size_t scan_avx512(const char*& position, const char* en
       octets = _mm512_mask_sub_epi64(octets, static_cast<__mmask8>(negatives >> g),
                                      _mm512_setzero_si512(), octets);
       const std::size_t in_group = take - g < 8 ? take - g : 8;
-      _mm512_mask_cvtepi64_storeu_epi32(values + count + g,
-                                        static_cast<__mmask8>((1U << in_group) - 1), octets);
+      _mm512_mask_cvtepi64_storeu_epi32(values + g, static_cast<__mmask8>((1U << in_group) - 1),
+                                        octets);
     }
-    count += take;
-    const int last =
-        take == 0 ? 0 : std::countr_zero(_pdep_u64(std::uint64_t{1} << (take - 1), w.ends));
-    if (!next_window(p, w, state, take, last, count == max)) break;
+    return last_end(w.ends, take,
+                    [](std::uint64_t x, std::size_t n) { return simd::avx512::nth_set_bit(x, n); });
   }
-  position = p;
-  return count;
+};
+
+}  // namespace
+
+std::size_t scan_avx512(const char*& position, const char* end, std::int32_t* values,
+                        std::size_t max) {
+  return scan_windows<simd::avx512, permute_conversion>(position, end, values, max);
 }
 
 }  // namespace int_stream
+SIMD_END_TARGET

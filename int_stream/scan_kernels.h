@@ -19,4 +19,14 @@ std::size_t scan_avx512(const char*& position, const char* end, std::int32_t* va
 std::size_t scan_avx2(const char*& position, const char* end, std::int32_t* values,
                       std::size_t max);
 
+// Four at a time with x86-64-v2's 128-bit vectors, as scan_avx2 does:
+// SIMD_SSE4_FEATURES.
+std::size_t scan_sse4(const char*& position, const char* end, std::int32_t* values,
+                      std::size_t max);
+
+// Four at a time with NEON, as scan_sse4 does: aarch64 alone, where every
+// processor has it.
+std::size_t scan_neon(const char*& position, const char* end, std::int32_t* values,
+                      std::size_t max);
+
 }  // namespace int_stream

@@ -69,6 +69,48 @@ inline std::uint64_t first_digits(const window_tokens& w, const byte_classes& m)
   return (w.starts & ~m.minus) | ((w.starts & m.minus) << 1);
 }
 
+// How long the tokens from byte `from` of a window classified as `m` are,
+// as the conversions below need to know: a conversion that reads w bytes
+// takes tokens of up to w digits, and of up to w - 1 after a "-".
+struct token_widths {
+  bool over_four;   // five digits or more, or a "-" and four
+  bool over_eight;  // nine or more, or a "-" and eight
+};
+
+inline token_widths measure_tokens(const byte_classes& m, int from) {
+  const std::uint64_t two = m.digit & (m.digit >> 1);  // bit i: digits at i and i + 1
+  const std::uint64_t four = two & (two >> 2);
+  const std::uint64_t eight = four & (four >> 4);
+  const std::uint64_t fresh = bits_from(from);
+  return {(((four & (m.digit >> 4)) | ((four >> 1) & m.minus)) & fresh) != 0,
+          (((eight & (m.digit >> 8)) | ((eight >> 1) & m.minus)) & fresh) != 0};
+}
+
+// The place of the n-th (from 0) set bit of `x`, which has more than n:
+// found by halving the word with the count of bits in its lower half, in a
+// fixed number of steps.
+inline int nth_set_bit(std::uint64_t x, std::size_t n) {
+  int at = 0;
+  for (int half = 32; half >= 1; half /= 2) {
+    const auto low = static_cast<std::size_t>(std::popcount(x & ((std::uint64_t{1} << half) - 1)));
+    const bool up = n >= low;
+    n -= up ? low : 0;
+    x >>= up ? half : 0;
+    at += up ? half : 0;
+  }
+  return at;
+}
+
+// Where the `take`-th token of `ends` ends, 0 where take is 0, with `select`
+// (as nth_set_bit) for where not all of them are taken.
+template <class Select>
+inline int last_end(std::uint64_t ends, std::size_t take, Select select) {
+  if (take == 0) return 0;
+  // Commonly all of them, the last the highest.
+  if (take == static_cast<std::size_t>(std::popcount(ends))) return 63 - std::countl_zero(ends);
+  return select(ends, take - 1);
+}
+
 // Where the scan goes on after taking the first `taken` of the tokens `w`
 // found in the window at `p`, the last of which ends at byte `last`: returns
 // true with `p` and `state` moved to the next window when the whole window

@@ -4,8 +4,10 @@
 // region.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include <arm_neon.h>
 
@@ -23,6 +25,109 @@ struct neon {
   SIMD_INLINE static void store(void* p, vec v) { vst1q_u8(static_cast<std::uint8_t*>(p), v); }
 
   // ---- for the scanner (int_stream/scan_*.cc) ----
+
+  // The place of the lowest set bit of `x`, 64 where none is.
+  SIMD_INLINE static std::size_t lowest_bit(std::uint64_t x) {
+    return static_cast<std::size_t>(std::countr_zero(x));
+  }
+
+  // Byte tests, one lane of all ones or zeros per byte, and the bits of a
+  // window's worth of them, the first byte lowest.
+  using mask = vec;
+  SIMD_INLINE static vec splat(unsigned char b) { return vdupq_n_u8(b); }
+  SIMD_INLINE static void hold(vec&) {}
+  SIMD_INLINE static mask equal(vec a, vec b) { return vceqq_u8(a, b); }
+  // The bytes from `first` to first + span, as unsigned bytes.
+  SIMD_INLINE static mask in_range(vec x, vec first, vec span) {
+    return vcleq_u8(vsubq_u8(x, first), span);
+  }
+  SIMD_INLINE static mask either(mask a, mask b) { return vorrq_u8(a, b); }
+  // NEON has no byte mask to bits: each byte keeps the bit of its place in
+  // its group of eight, and pairwise additions gather the bits of
+  // neighbouring bytes until each group is one byte.
+  SIMD_INLINE static std::uint64_t bits(const mask* m) {
+    const uint8x16_t place = vreinterpretq_u8_u64(vdupq_n_u64(0x8040201008040201ULL));
+    const uint8x16_t s01 = vpaddq_u8(vandq_u8(m[0], place), vandq_u8(m[1], place));
+    const uint8x16_t s23 = vpaddq_u8(vandq_u8(m[2], place), vandq_u8(m[3], place));
+    const uint8x16_t s = vpaddq_u8(s01, s23);
+    return vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(s, s)), 0);
+  }
+
+  // A lane of eight (four) bytes for each of the two (four) pointers, read
+  // from each, the first lowest.
+  SIMD_INLINE static vec words8(const char* const* at) {
+    auto word = [](const char* p) {
+      std::uint64_t bytes = 0;
+      std::memcpy(&bytes, p, 8);
+      return bytes;
+    };
+    return vreinterpretq_u8_u64(vcombine_u64(vcreate_u64(word(at[0])), vcreate_u64(word(at[1]))));
+  }
+  SIMD_INLINE static vec words4(const char* const* at) {
+    auto word = [](const char* p) {
+      std::uint32_t bytes = 0;
+      std::memcpy(&bytes, p, 4);
+      return bytes;
+    };
+    const std::uint32_t w[4] = {word(at[0]), word(at[1]), word(at[2]), word(at[3])};
+    return vreinterpretq_u8_u32(vld1q_u32(w));
+  }
+  SIMD_INLINE static vec sub_bytes(vec a, vec b) { return vsubq_u8(a, b); }
+  // a + b in each byte, unsigned, at most 255.
+  SIMD_INLINE static vec add_saturated(vec a, vec b) { return vqaddq_u8(a, b); }
+  SIMD_INLINE static vec either_bits(vec a, vec b) { return vorrq_u8(a, b); }
+  SIMD_INLINE static vec both_bits(vec a, vec b) { return vandq_u8(a, b); }
+  SIMD_INLINE static vec but_not(vec a, vec b) { return vbicq_u8(a, b); }  // a & ~b
+  // All ones in each byte whose top bit is set.
+  SIMD_INLINE static vec top_bit_bytes(vec a) {
+    return vreinterpretq_u8_s8(vshrq_n_s8(vreinterpretq_s8_u8(a), 7));
+  }
+  // `x` moved `bytes` bytes towards the first within each lane of `lane`
+  // (4 or 8) bytes, zeros coming in.
+  template <int lane, int bytes>
+  SIMD_INLINE static vec down(vec x) {
+    if constexpr (lane == 8)
+      return vreinterpretq_u8_u64(vshrq_n_u64(vreinterpretq_u64_u8(x), 8 * bytes));
+    return vreinterpretq_u8_u32(vshrq_n_u32(vreinterpretq_u32_u8(x), 8 * bytes));
+  }
+  // All ones in each lane of `lane` bytes that is positive as a signed
+  // number.
+  template <int lane>
+  SIMD_INLINE static vec positive_lanes(vec x) {
+    if constexpr (lane == 8) return vreinterpretq_u8_u64(vcgtzq_s64(vreinterpretq_s64_u8(x)));
+    return vreinterpretq_u8_u32(vcgtzq_s32(vreinterpretq_s32_u8(x)));
+  }
+  // Byte pairs (a, b), a first, as 16-bit a * 10 + b; then 16-bit pairs
+  // as 32-bit a * 100 + b.
+  SIMD_INLINE static vec tens(vec x) {
+    const uint16x8_t pairs = vreinterpretq_u16_u8(x);
+    return vreinterpretq_u8_u16(
+        vmlaq_n_u16(vshrq_n_u16(pairs, 8), vandq_u16(pairs, vdupq_n_u16(0xFF)), 10));
+  }
+  SIMD_INLINE static vec hundreds(vec x) {
+    const uint32x4_t pairs = vreinterpretq_u32_u8(x);
+    return vreinterpretq_u8_u32(
+        vmlaq_n_u32(vshrq_n_u32(pairs, 16), vandq_u32(pairs, vdupq_n_u32(0xFFFF)), 100));
+  }
+  // The 64-bit lanes of `a` and `b`, each a * 10^4 + b of its 32-bit
+  // halves and so 32 bits: a's two then b's two. pack_lanes narrows 64-bit
+  // lanes to 32 in the same order.
+  SIMD_INLINE static vec ten_thousands(vec a, vec b) {
+    const uint64x2_t a64 = vreinterpretq_u64_u8(a);
+    const uint64x2_t b64 = vreinterpretq_u64_u8(b);
+    const uint32x4_t low = vcombine_u32(vmovn_u64(a64), vmovn_u64(b64));
+    const uint32x4_t high = vcombine_u32(vshrn_n_u64(a64, 32), vshrn_n_u64(b64, 32));
+    return vreinterpretq_u8_u32(vmlaq_n_u32(high, low, 10000));
+  }
+  SIMD_INLINE static vec pack_lanes(vec a, vec b) {
+    return vreinterpretq_u8_u32(
+        vcombine_u32(vmovn_u64(vreinterpretq_u64_u8(a)), vmovn_u64(vreinterpretq_u64_u8(b))));
+  }
+  // x where s is 0, -x where s is all ones, in 32-bit lanes.
+  SIMD_INLINE static vec negate_where(vec x, vec s) {
+    const uint32x4_t s32 = vreinterpretq_u32_u8(s);
+    return vreinterpretq_u8_u32(vsubq_u32(veorq_u32(vreinterpretq_u32_u8(x), s32), s32));
+  }
 
   // ---- for the answers (subtree_sums/answers_*.cc) ----
 };

@@ -4,8 +4,10 @@
 // (target_region.h), after the headers it includes.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include <immintrin.h>
 
@@ -23,6 +25,88 @@ struct sse4 {
   SIMD_INLINE static void store(void* p, vec v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
 
   // ---- for the scanner (int_stream/scan_*.cc) ----
+
+  // The place of the lowest set bit of `x`, 64 where none is.
+  SIMD_INLINE static std::size_t lowest_bit(std::uint64_t x) {
+    return static_cast<std::size_t>(std::countr_zero(x));
+  }
+
+  // Byte tests, one lane of all ones or zeros per byte, and the bits of a
+  // window's worth of them, the first byte lowest.
+  using mask = vec;
+  SIMD_INLINE static vec splat(unsigned char b) { return _mm_set1_epi8(static_cast<char>(b)); }
+  SIMD_INLINE static void hold(vec&) {}
+  SIMD_INLINE static mask equal(vec a, vec b) { return _mm_cmpeq_epi8(a, b); }
+  // The bytes from `first` to first + span, as unsigned bytes: those where
+  // min(x - first, span) == x - first.
+  SIMD_INLINE static mask in_range(vec x, vec first, vec span) {
+    const vec d = _mm_sub_epi8(x, first);
+    return _mm_cmpeq_epi8(_mm_min_epu8(d, span), d);
+  }
+  SIMD_INLINE static mask either(mask a, mask b) { return _mm_or_si128(a, b); }
+  SIMD_INLINE static std::uint64_t bits(const mask* m) {
+    const auto lanes = [&](int k) {
+      return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(m[k]))} << (16 * k);
+    };
+    return lanes(0) | lanes(1) | lanes(2) | lanes(3);
+  }
+
+  // A lane of eight (four) bytes for each of the two (four) pointers, read
+  // from each, the first lowest.
+  SIMD_INLINE static vec words8(const char* const* at) {
+    auto word = [](const char* p) {
+      std::int64_t bytes = 0;
+      std::memcpy(&bytes, p, 8);
+      return bytes;
+    };
+    return _mm_set_epi64x(word(at[1]), word(at[0]));
+  }
+  SIMD_INLINE static vec words4(const char* const* at) {
+    auto word = [](const char* p) {
+      std::int32_t bytes = 0;
+      std::memcpy(&bytes, p, 4);
+      return bytes;
+    };
+    return _mm_setr_epi32(word(at[0]), word(at[1]), word(at[2]), word(at[3]));
+  }
+  SIMD_INLINE static vec sub_bytes(vec a, vec b) { return _mm_sub_epi8(a, b); }
+  // a + b in each byte, unsigned, at most 255.
+  SIMD_INLINE static vec add_saturated(vec a, vec b) { return _mm_adds_epu8(a, b); }
+  SIMD_INLINE static vec either_bits(vec a, vec b) { return _mm_or_si128(a, b); }
+  SIMD_INLINE static vec both_bits(vec a, vec b) { return _mm_and_si128(a, b); }
+  SIMD_INLINE static vec but_not(vec a, vec b) { return _mm_andnot_si128(b, a); }  // a & ~b
+  // All ones in each byte whose top bit is set.
+  SIMD_INLINE static vec top_bit_bytes(vec a) { return _mm_cmpgt_epi8(_mm_setzero_si128(), a); }
+  // `x` moved `bytes` bytes towards the first within each lane of `lane`
+  // (4 or 8) bytes, zeros coming in.
+  template <int lane, int bytes>
+  SIMD_INLINE static vec down(vec x) {
+    if constexpr (lane == 8) return _mm_srli_epi64(x, 8 * bytes);
+    return _mm_srli_epi32(x, 8 * bytes);
+  }
+  // All ones in each lane of `lane` bytes that is positive as a signed
+  // number.
+  template <int lane>
+  SIMD_INLINE static vec positive_lanes(vec x) {
+    if constexpr (lane == 8) return _mm_cmpgt_epi64(x, _mm_setzero_si128());
+    return _mm_cmpgt_epi32(x, _mm_setzero_si128());
+  }
+  // Byte pairs (a, b), a first, as 16-bit a * 10 + b; then 16-bit pairs
+  // as 32-bit a * 100 + b.
+  SIMD_INLINE static vec tens(vec x) { return _mm_maddubs_epi16(x, _mm_set1_epi16(0x010A)); }
+  SIMD_INLINE static vec hundreds(vec x) { return _mm_madd_epi16(x, _mm_set1_epi32(0x10064)); }
+  // The 64-bit lanes of `a` and `b`, each a * 10^4 + b of its 32-bit
+  // halves (each below 2^16) and so 32 bits: a's two then b's two.
+  // pack_lanes narrows 64-bit lanes to 32 in the same order, keeping the
+  // sign.
+  SIMD_INLINE static vec ten_thousands(vec a, vec b) {
+    return _mm_madd_epi16(_mm_packus_epi32(a, b), _mm_set1_epi32(0x00012710));
+  }
+  SIMD_INLINE static vec pack_lanes(vec a, vec b) { return _mm_packs_epi32(a, b); }
+  // x where s is 0, -x where s is all ones, in 32-bit lanes.
+  SIMD_INLINE static vec negate_where(vec x, vec s) {
+    return _mm_sub_epi32(_mm_xor_si128(x, s), s);
+  }
 
   // ---- for the answers (subtree_sums/answers_*.cc) ----
 };

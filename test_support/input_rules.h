@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "int_stream/byte_classes.h"
 #include "int_stream/int_reader.h"
 
 namespace test_support {
@@ -18,10 +19,10 @@ struct input_model {
   std::size_t pos = 0;  // after an ok token: the byte that ended it
 
   bool space(std::size_t k) const {
-    return k < text.size() &&
-           std::string_view(" \t\n\v\f\r").find(text[k]) != std::string_view::npos;
+    return k < text.size() && int_stream::is_whitespace_byte(byte(k));
   }
-  bool digit(std::size_t k) const { return k < text.size() && text[k] >= '0' && text[k] <= '9'; }
+  bool digit(std::size_t k) const { return k < text.size() && int_stream::is_digit_byte(byte(k)); }
+  unsigned char byte(std::size_t k) const { return static_cast<unsigned char>(text[k]); }
 
   // Reads the next token. On ok sets `value`; on a bad token sets `shown` to
   // the text a message must quote: the token as typed, from its sign to the
@@ -31,8 +32,8 @@ struct input_model {
     while (space(pos)) ++pos;
     if (pos == text.size()) return read_status::end_of_input;
     const std::size_t start = pos;
-    const bool negative = text[pos] == '-';
-    if (text[pos] == '+' || text[pos] == '-') ++pos;
+    const bool negative = byte(pos) == int_stream::minus_sign;
+    if (int_stream::is_sign_byte(byte(pos))) ++pos;
     if (!digit(pos)) {
       std::size_t end = pos;
       while (end < text.size() && !space(end)) ++end;

@@ -1,0 +1,178 @@
+// The conversion of a window's tokens for the instruction sets without
+// byte compression (AVX2, x86-64-v2, NEON), written once over their
+// primitives: each token's text, the bytes that end at its terminator,
+// loaded straight into a vector lane of its own, so that its digits lie at
+// the lane's top; then whatever lies below its first digit cleared, and
+// the digits combined in pairs, quads and octets by multiply-adds. A
+// Conversion for scan_windows (scan_loop.h).
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "int_stream/byte_classes.h"
+#include "int_stream/digits.h"
+#include "int_stream/scan_windows.h"
+#include "int_stream/window_classes.h"
+
+namespace int_stream {
+
+template <class Isa>
+struct lane_conversion {
+  using vec = typename Isa::vec;
+  // Tokens converted at once: one vector of 32-bit values.
+  static constexpr std::size_t group = Isa::width / 4;
+
+  const char* start;
+  // The first window, after eight spaces: the bytes before the scan's start
+  // may lie outside the block, and a token that ends within eight bytes of
+  // it is read from here. After it, the eight bytes before any window are
+  // the text before it.
+  alignas(64) char first[64 + 64];
+
+  // The byte constants, made once before the scan's loop.
+  vec zeros = Isa::splat(digit_range.first);
+  vec non_digit = Isa::splat(non_digit_offset);
+  vec minus = Isa::splat(minus_sign);
+
+  SIMD_INLINE explicit lane_conversion(const char* position) : start(position) {
+    std::memset(first + 56, ' ', 8);
+  }
+  lane_conversion(const lane_conversion&) = delete;
+  lane_conversion& operator=(const lane_conversion&) = delete;
+
+  // Each lane of `lane` bytes of `words` holds the text that ends at a
+  // token's terminator, its digits at the top: returns the digit values
+  // with everything below the lane's highest byte that is not a digit
+  // cleared, and all ones in `minus` where that byte is a "-" (a lane's top
+  // byte is a digit, so such a lane is positive as a signed number).
+  template <int lane>
+  SIMD_INLINE vec clear_below_digits(vec words, vec& signs) const {
+    const vec digits = Isa::sub_bytes(words, zeros);
+    // Bit 7 is set in each byte that is not a digit, then in every byte
+    // below the highest of them in its lane.
+    vec below = Isa::add_saturated(digits, non_digit);
+    below = Isa::either_bits(below, Isa::template down<lane, 1>(below));
+    below = Isa::either_bits(below, Isa::template down<lane, 2>(below));
+    if constexpr (lane == 8) below = Isa::either_bits(below, Isa::template down<lane, 4>(below));
+    const vec cleared = Isa::top_bit_bytes(below);
+    const vec before = Isa::but_not(cleared, Isa::template down<lane, 1>(cleared));
+    signs = Isa::both_bits(before, Isa::equal(words, minus));
+    return Isa::but_not(digits, cleared);
+  }
+
+  // The values of `group` tokens of one to four digits (three after a "-"),
+  // from the four bytes that end at each of `at`, in order.
+  SIMD_INLINE vec convert_short(const char* const* at) const {
+    vec signs;
+    const vec digits = clear_below_digits<4>(Isa::words4(at), signs);
+    return Isa::negate_where(Isa::hundreds(Isa::tens(digits)),
+                             Isa::template positive_lanes<4>(signs));
+  }
+
+  // The values of `group` tokens of one to eight digits (seven after a
+  // "-"), from the eight bytes that end at each of `at`, in order. Two
+  // vectors of words, in the order that ten_thousands combines them in.
+  SIMD_INLINE vec convert_long(const char* const* at) const {
+    const char* a_at[group / 2];
+    const char* b_at[group / 2];
+    for (std::size_t k = 0; k < group / 2; ++k) {
+      // Within each 128-bit half, a's two lanes and then b's two.
+      a_at[k] = at[4 * (k / 2) + k % 2];
+      b_at[k] = at[4 * (k / 2) + 2 + k % 2];
+    }
+    vec a_minus;
+    vec b_minus;
+    const vec a = Isa::hundreds(Isa::tens(clear_below_digits<8>(Isa::words8(a_at), a_minus)));
+    const vec b = Isa::hundreds(Isa::tens(clear_below_digits<8>(Isa::words8(b_at), b_minus)));
+    const vec signs = Isa::pack_lanes(Isa::template positive_lanes<8>(a_minus),
+                                      Isa::template positive_lanes<8>(b_minus));
+    return Isa::negate_where(Isa::ten_thousands(a, b), signs);
+  }
+
+  // Converts the next `group` tokens of `ends` from `base`, taking them from
+  // it: the lanes past its last end read the window's last bytes.
+  template <bool wide>
+  SIMD_INLINE vec convert_group(const char* base, std::uint64_t& ends) const {
+    const char* at[group];
+    for (const char*& a : at) {
+      a = base + Isa::lowest_bit(ends) - (wide ? 8 : 4);
+      ends &= ends - 1;
+    }
+    return wide ? convert_long(at) : convert_short(at);
+  }
+
+  // Converts `groups` groups of the tokens of `ends` into `values`, all of
+  // them stored.
+  template <std::size_t groups, bool wide>
+  SIMD_INLINE void convert_groups(const char* base, std::uint64_t ends,
+                                  std::int32_t* values) const {
+    for (std::size_t g = 0; g < groups; ++g)
+      Isa::store(values + g * group, convert_group<wide>(base, ends));
+  }
+
+  // Converts the first `take` tokens of `ends` into values[0, take), a
+  // group at a time, writing past `take` only below `room`.
+  template <bool wide>
+  SIMD_INLINE void convert_some(const char* base, std::uint64_t ends, std::size_t take,
+                                std::size_t room, std::int32_t* values) const {
+    for (std::size_t g = 0; g < take; g += group) {
+      const vec v = convert_group<wide>(base, ends);
+      if (g + group <= room) {
+        Isa::store(values + g, v);
+        continue;
+      }
+      // The rest, fewer than a group, in stores of four, two and one.
+      alignas(64) std::int32_t all[group];
+      Isa::store(all, v);
+      const std::size_t n = take - g;
+      std::size_t k = 0;
+      if constexpr (group > 4) {
+        if ((n & 4) != 0) {
+          std::memcpy(values + g, all, 4 * sizeof(std::int32_t));
+          k = 4;
+        }
+      }
+      if ((n & 2) != 0) {
+        std::memcpy(values + g + k, all + k, 2 * sizeof(std::int32_t));
+        k += 2;
+      }
+      if ((n & 1) != 0) values[g + k] = all[k];
+      return;
+    }
+  }
+
+  SIMD_INLINE int operator()(const char* p, const window<Isa>& text, const byte_classes& m,
+                             const window_tokens& w, int from, std::size_t take,
+                             std::int32_t* values, std::size_t room) {
+    const token_widths widths = measure_tokens(m, from);
+    if (widths.over_eight) return -1;
+    const char* base = p;
+    if (p == start) {
+      text.store(first + 64);
+      base = first + 64;
+    }
+    // A fixed number of groups for the common counts, so that how many the
+    // window holds is seldom a branch to mispredict: a forest's weights and
+    // pairs, and a grid's marks.
+    if (!widths.over_four && take <= 3 * group && room >= 3 * group) {
+      convert_groups<3, false>(base, w.ends, values);
+    } else if (take <= group && room >= group) {
+      convert_groups<1, true>(base, w.ends, values);
+    } else if (take <= 2 * group && room >= 2 * group) {
+      convert_groups<2, true>(base, w.ends, values);
+    } else if (take <= 3 * group && room >= 3 * group) {
+      convert_groups<3, true>(base, w.ends, values);
+    } else {
+      convert_some<true>(base, w.ends, take, room, values);
+    }
+    return last_end(w.ends, take, [](std::uint64_t x, std::size_t n) {
+      if constexpr (requires { Isa::nth_set_bit(x, n); }) return Isa::nth_set_bit(x, n);
+      return nth_set_bit(x, n);
+    });
+  }
+};
+
+}  // namespace int_stream
