@@ -16,6 +16,7 @@
 #include "int_stream/digits.h"
 #include "int_stream/scan_windows.h"
 #include "int_stream/window_classes.h"
+#include "simd/target_region.h"
 
 namespace int_stream {
 
@@ -104,13 +105,30 @@ struct lane_conversion {
     return wide ? convert_long(at) : convert_short(at);
   }
 
-  // Converts `groups` groups of the tokens of `ends` into `values`, all of
-  // them stored.
-  template <std::size_t groups, bool wide>
-  SIMD_INLINE void convert_groups(const char* base, std::uint64_t ends,
-                                  std::int32_t* values) const {
-    for (std::size_t g = 0; g < groups; ++g)
-      Isa::store(values + g * group, convert_group<wide>(base, ends));
+  // The values of the next group / 2 tokens of `ends`, of one to eight
+  // digits, in one vector of words: stored with store_pairs.
+  SIMD_INLINE vec convert_half(const char* base, std::uint64_t& ends) const {
+    const char* at[group / 2];
+    for (const char*& a : at) {
+      a = base + Isa::lowest_bit(ends) - 8;
+      ends &= ends - 1;
+    }
+    vec minus_bytes;
+    const vec a = Isa::hundreds(Isa::tens(clear_below_digits<8>(Isa::words8(at), minus_bytes)));
+    const vec signs = Isa::template positive_lanes<8>(minus_bytes);
+    return Isa::negate_where(Isa::ten_thousands(a, a), Isa::pack_lanes(signs, signs));
+  }
+
+  // Converts the next `tokens` tokens of `ends` into `values`, whatever the
+  // number of its set bits, storing them all: groups, and a half group for
+  // what is left.
+  template <std::size_t tokens, bool wide>
+  SIMD_INLINE void convert_fixed(const char* base, std::uint64_t ends, std::int32_t* values) const {
+    static_assert(tokens % group == 0 || (wide && tokens % group == group / 2));
+    for (std::size_t g = 0; g + group <= tokens; g += group)
+      Isa::store(values + g, convert_group<wide>(base, ends));
+    if constexpr (tokens % group != 0)
+      Isa::store_pairs(values + tokens / group * group, convert_half(base, ends));
   }
 
   // Converts the first `take` tokens of `ends` into values[0, take), a
@@ -147,8 +165,8 @@ struct lane_conversion {
   SIMD_INLINE int operator()(const char* p, const window<Isa>& text, const byte_classes& m,
                              const window_tokens& w, int from, std::size_t take,
                              std::int32_t* values, std::size_t room) {
-    const token_widths widths = measure_tokens(m, from);
-    if (widths.over_eight) return -1;
+    const bool wide = wider_than(m, from, 4);
+    if (wide && wider_than(m, from, 8)) return -1;
     const char* base = p;
     if (p == start) {
       text.store(first + 64);
@@ -157,14 +175,12 @@ struct lane_conversion {
     // A fixed number of groups for the common counts, so that how many the
     // window holds is seldom a branch to mispredict: a forest's weights and
     // pairs, and a grid's marks.
-    if (!widths.over_four && take <= 3 * group && room >= 3 * group) {
-      convert_groups<3, false>(base, w.ends, values);
-    } else if (take <= group && room >= group) {
-      convert_groups<1, true>(base, w.ends, values);
-    } else if (take <= 2 * group && room >= 2 * group) {
-      convert_groups<2, true>(base, w.ends, values);
-    } else if (take <= 3 * group && room >= 3 * group) {
-      convert_groups<3, true>(base, w.ends, values);
+    if (!wide && take <= 24 && room >= 24) {
+      convert_fixed<24, false>(base, w.ends, values);
+    } else if (take <= 12 && room >= 12) {
+      convert_fixed<12, true>(base, w.ends, values);
+    } else if (take <= 24 && room >= 24) {
+      convert_fixed<24, true>(base, w.ends, values);
     } else {
       convert_some<true>(base, w.ends, take, room, values);
     }

@@ -10,6 +10,7 @@
 
 #include "int_stream/scan_windows.h"
 #include "int_stream/window_classes.h"
+#include "simd/target_region.h"
 
 namespace int_stream {
 

@@ -69,21 +69,15 @@ inline std::uint64_t first_digits(const window_tokens& w, const byte_classes& m)
   return (w.starts & ~m.minus) | ((w.starts & m.minus) << 1);
 }
 
-// How long the tokens from byte `from` of a window classified as `m` are,
-// as the conversions below need to know: a conversion that reads w bytes
-// takes tokens of up to w digits, and of up to w - 1 after a "-".
-struct token_widths {
-  bool over_four;   // five digits or more, or a "-" and four
-  bool over_eight;  // nine or more, or a "-" and eight
-};
-
-inline token_widths measure_tokens(const byte_classes& m, int from) {
+// Whether a token from byte `from` of a window classified as `m` is too
+// long for a conversion that reads `width` (4 or 8) bytes, which takes
+// tokens of up to `width` digits, and of up to width - 1 after a "-": more
+// digits than that, or a "-" and width digits.
+inline bool wider_than(const byte_classes& m, int from, int width) {
   const std::uint64_t two = m.digit & (m.digit >> 1);  // bit i: digits at i and i + 1
-  const std::uint64_t four = two & (two >> 2);
-  const std::uint64_t eight = four & (four >> 4);
-  const std::uint64_t fresh = bits_from(from);
-  return {(((four & (m.digit >> 4)) | ((four >> 1) & m.minus)) & fresh) != 0,
-          (((eight & (m.digit >> 8)) | ((eight >> 1) & m.minus)) & fresh) != 0};
+  std::uint64_t run = two & (two >> 2);                // and at i + 2 and i + 3
+  if (width == 8) run &= run >> 4;
+  return (((run & (m.digit >> width)) | ((run >> 1) & m.minus)) & bits_from(from)) != 0;
 }
 
 // The place of the n-th (from 0) set bit of `x`, which has more than n:

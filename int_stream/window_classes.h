@@ -11,6 +11,7 @@
 
 #include "int_stream/byte_classes.h"
 #include "int_stream/scan_windows.h"
+#include "simd/target_region.h"
 
 namespace int_stream {
 

@@ -33,7 +33,14 @@ struct avx2 {
     return static_cast<int>(_tzcnt_u64(_pdep_u64(std::uint64_t{1} << n, x)));
   }
   // The place of the lowest set bit of `x`, 64 where none is.
-  SIMD_INLINE static std::size_t lowest_bit(std::uint64_t x) { return _tzcnt_u64(x); }
+  // Written out: compilers clear the result's register before each tzcnt
+  // (a false dependency on some older processors), one instruction more
+  // for every token converted.
+  SIMD_INLINE static std::size_t lowest_bit(std::uint64_t x) {
+    std::size_t at = 0;
+    asm("tzcnt %1, %0" : "=r"(at) : "r"(x) : "cc");
+    return at;
+  }
 
   // Byte tests, one lane of all ones or zeros per byte, and the bits of a
   // window's worth of them, the first byte lowest.
@@ -110,6 +117,11 @@ struct avx2 {
     return _mm256_madd_epi16(_mm256_packus_epi32(a, b), _mm256_set1_epi32(0x00012710));
   }
   SIMD_INLINE static vec pack_lanes(vec a, vec b) { return _mm256_packs_epi32(a, b); }
+  // Stores the first two values of each 128-bit half of `v`, in order.
+  SIMD_INLINE static void store_pairs(std::int32_t* to, vec v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                     _mm256_castsi256_si128(_mm256_permute4x64_epi64(v, _MM_SHUFFLE(3, 1, 2, 0))));
+  }
   // x where s is 0, -x where s is all ones, in 32-bit lanes.
   SIMD_INLINE static vec negate_where(vec x, vec s) {
     return _mm256_sub_epi32(_mm256_xor_si256(x, s), s);

@@ -123,6 +123,10 @@ struct neon {
     return vreinterpretq_u8_u32(
         vcombine_u32(vmovn_u64(vreinterpretq_u64_u8(a)), vmovn_u64(vreinterpretq_u64_u8(b))));
   }
+  // Stores the first two values of `v`.
+  SIMD_INLINE static void store_pairs(std::int32_t* to, vec v) {
+    vst1_u32(reinterpret_cast<std::uint32_t*>(to), vget_low_u32(vreinterpretq_u32_u8(v)));
+  }
   // x where s is 0, -x where s is all ones, in 32-bit lanes.
   SIMD_INLINE static vec negate_where(vec x, vec s) {
     const uint32x4_t s32 = vreinterpretq_u32_u8(s);

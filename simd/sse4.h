@@ -103,6 +103,10 @@ struct sse4 {
     return _mm_madd_epi16(_mm_packus_epi32(a, b), _mm_set1_epi32(0x00012710));
   }
   SIMD_INLINE static vec pack_lanes(vec a, vec b) { return _mm_packs_epi32(a, b); }
+  // Stores the first two values of `v`.
+  SIMD_INLINE static void store_pairs(std::int32_t* to, vec v) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), v);
+  }
   // x where s is 0, -x where s is all ones, in 32-bit lanes.
   SIMD_INLINE static vec negate_where(vec x, vec s) {
     return _mm_sub_epi32(_mm_xor_si128(x, s), s);
