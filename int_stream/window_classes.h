@@ -6,8 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
-#include <utility>
 
 #include "int_stream/byte_classes.h"
 #include "int_stream/scan_windows.h"
@@ -48,34 +46,26 @@ struct range_test {
   }
 };
 
-// The tests of every class, made once before a scan's loop.
+// The tests of every class, made once before a scan's loop: whitespace by
+// a table lookup (whitespace_by_low_bits), digits by their range, and the
+// minus sign.
 template <class Isa>
 struct class_tests {
   using mask = typename Isa::mask;
-  static constexpr std::size_t spaces = std::size(whitespace_ranges);
+  static constexpr low_bits_table spaces = whitespace_by_low_bits();
   static constexpr byte_range minus_range{minus_sign, minus_sign};
-  range_test<Isa> space[spaces];
+  typename Isa::vec space = Isa::splat16(spaces.entry);
   range_test<Isa> digit{digit_range};
   range_test<Isa> minus{minus_range};
 
-  SIMD_INLINE class_tests() : class_tests(std::make_index_sequence<spaces>()) {}
-  template <std::size_t... k>
-  SIMD_INLINE explicit class_tests(std::index_sequence<k...>)
-      : space{range_test<Isa>(whitespace_ranges[k])...} {}
-
-  template <std::size_t... k>
-  SIMD_INLINE mask any_space(typename Isa::vec x, std::index_sequence<0, k...>) const {
-    mask s = space[0].template holds<whitespace_ranges[0]>(x);
-    ((s = Isa::either(s, space[k].template holds<whitespace_ranges[k]>(x))), ...);
-    return s;
-  }
+  SIMD_INLINE class_tests() { Isa::hold(space); }
 
   SIMD_INLINE byte_classes operator()(const window<Isa>& w) const {
     mask s[window<Isa>::parts];
     mask d[window<Isa>::parts];
     mask m[window<Isa>::parts];
     for (std::size_t k = 0; k < window<Isa>::parts; ++k) {
-      s[k] = any_space(w.part[k], std::make_index_sequence<spaces>());
+      s[k] = Isa::equal(Isa::lookup16(space, w.part[k]), w.part[k]);
       d[k] = digit.template holds<digit_range>(w.part[k]);
       m[k] = minus.template holds<minus_range>(w.part[k]);
     }

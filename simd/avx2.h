@@ -47,6 +47,12 @@ struct avx2 {
   using mask = vec;
   SIMD_INLINE static vec splat(unsigned char b) { return _mm256_set1_epi8(static_cast<char>(b)); }
   SIMD_INLINE static void hold(vec&) {}
+  // 16 bytes in each 128-bit lane; then for each byte x of `x`, entry
+  // x & 15 of `table`'s lane, or 0 where x is 0x80 or more.
+  SIMD_INLINE static vec splat16(const unsigned char* bytes) {
+    return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
+  }
+  SIMD_INLINE static vec lookup16(vec table, vec x) { return _mm256_shuffle_epi8(table, x); }
   SIMD_INLINE static mask equal(vec a, vec b) { return _mm256_cmpeq_epi8(a, b); }
   // The bytes from `first` to first + span, as unsigned bytes: those where
   // min(x - first, span) == x - first.

@@ -36,6 +36,12 @@ struct neon {
   using mask = vec;
   SIMD_INLINE static vec splat(unsigned char b) { return vdupq_n_u8(b); }
   SIMD_INLINE static void hold(vec&) {}
+  // 16 bytes; then for each byte x of `x`, entry x & 15 of `table` (also
+  // where x is 0x80 or more, which no entry below 0x80 equals).
+  SIMD_INLINE static vec splat16(const unsigned char* bytes) { return vld1q_u8(bytes); }
+  SIMD_INLINE static vec lookup16(vec table, vec x) {
+    return vqtbl1q_u8(table, vandq_u8(x, vdupq_n_u8(15)));
+  }
   SIMD_INLINE static mask equal(vec a, vec b) { return vceqq_u8(a, b); }
   // The bytes from `first` to first + span, as unsigned bytes.
   SIMD_INLINE static mask in_range(vec x, vec first, vec span) {
