@@ -40,6 +40,9 @@ struct lane_conversion {
 
   SIMD_INLINE explicit lane_conversion(const char* position) : start(position) {
     std::memset(first + 56, ' ', 8);
+    Isa::hold(zeros);
+    Isa::hold(non_digit);
+    Isa::hold(minus);
   }
   lane_conversion(const lane_conversion&) = delete;
   lane_conversion& operator=(const lane_conversion&) = delete;
@@ -119,16 +122,32 @@ struct lane_conversion {
     return Isa::negate_where(Isa::ten_thousands(a, a), Isa::pack_lanes(signs, signs));
   }
 
+  // The same for tokens of one to four digits (three after a "-"), in the
+  // first half of a vector's lanes: stored with store_low_half.
+  SIMD_INLINE vec convert_short_half(const char* base, std::uint64_t& ends) const {
+    const char* at[group / 2];
+    for (const char*& a : at) {
+      a = base + Isa::lowest_bit(ends) - 4;
+      ends &= ends - 1;
+    }
+    vec signs;
+    const vec digits = clear_below_digits<4>(Isa::half_words4(at), signs);
+    return Isa::negate_where(Isa::hundreds(Isa::tens(digits)),
+                             Isa::template positive_lanes<4>(signs));
+  }
+
   // Converts the next `tokens` tokens of `ends` into `values`, whatever the
   // number of its set bits, storing them all: groups, and a half group for
   // what is left.
   template <std::size_t tokens, bool wide>
   SIMD_INLINE void convert_fixed(const char* base, std::uint64_t ends, std::int32_t* values) const {
-    static_assert(tokens % group == 0 || (wide && tokens % group == group / 2));
+    static_assert(tokens % group == 0 || tokens % group == group / 2);
     for (std::size_t g = 0; g + group <= tokens; g += group)
       Isa::store(values + g, convert_group<wide>(base, ends));
-    if constexpr (tokens % group != 0)
-      Isa::store_pairs(values + tokens / group * group, convert_half(base, ends));
+    std::int32_t* const rest = values + tokens / group * group;
+    if constexpr (tokens % group != 0 && wide) Isa::store_pairs(rest, convert_half(base, ends));
+    if constexpr (tokens % group != 0 && !wide)
+      Isa::store_low_half(rest, convert_short_half(base, ends));
   }
 
   // Converts the first `take` tokens of `ends` into values[0, take), a
@@ -175,7 +194,9 @@ struct lane_conversion {
     // A fixed number of groups for the common counts, so that how many the
     // window holds is seldom a branch to mispredict: a forest's weights and
     // pairs, and a grid's marks.
-    if (!wide && take <= 24 && room >= 24) {
+    if (!wide && take <= 20 && room >= 20) {
+      convert_fixed<20, false>(base, w.ends, values);
+    } else if (!wide && take <= 24 && room >= 24) {
       convert_fixed<24, false>(base, w.ends, values);
     } else if (take <= 12 && room >= 12) {
       convert_fixed<12, true>(base, w.ends, values);

@@ -46,7 +46,13 @@ struct avx2 {
   // window's worth of them, the first byte lowest.
   using mask = vec;
   SIMD_INLINE static vec splat(unsigned char b) { return _mm256_set1_epi8(static_cast<char>(b)); }
-  SIMD_INLINE static void hold(vec&) {}
+  // Hides `v`'s value from the compiler, which would otherwise build a
+  // constant again inside a loop, three instructions each time.
+  SIMD_INLINE static void hold(vec& v) {
+#if defined(__GNUC__)
+    asm("" : "+x"(v));
+#endif
+  }
   // 16 bytes in each 128-bit lane; then for each byte x of `x`, entry
   // x & 15 of `table`'s lane, or 0 where x is 0x80 or more.
   SIMD_INLINE static vec splat16(const unsigned char* bytes) {
@@ -84,6 +90,16 @@ struct avx2 {
     };
     return _mm256_setr_epi32(word(at[0]), word(at[1]), word(at[2]), word(at[3]), word(at[4]),
                              word(at[5]), word(at[6]), word(at[7]));
+  }
+  // The same for four pointers, in the lower half.
+  SIMD_INLINE static vec half_words4(const char* const* at) {
+    auto word = [](const char* p) {
+      std::int32_t bytes = 0;
+      std::memcpy(&bytes, p, 4);
+      return bytes;
+    };
+    return _mm256_zextsi128_si256(
+        _mm_setr_epi32(word(at[0]), word(at[1]), word(at[2]), word(at[3])));
   }
   SIMD_INLINE static vec sub_bytes(vec a, vec b) { return _mm256_sub_epi8(a, b); }
   // a + b in each byte, unsigned, at most 255.
@@ -127,6 +143,10 @@ struct avx2 {
   SIMD_INLINE static void store_pairs(std::int32_t* to, vec v) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
                      _mm256_castsi256_si128(_mm256_permute4x64_epi64(v, _MM_SHUFFLE(3, 1, 2, 0))));
+  }
+  // Stores the lower half of `v`'s values.
+  SIMD_INLINE static void store_low_half(std::int32_t* to, vec v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm256_castsi256_si128(v));
   }
   // x where s is 0, -x where s is all ones, in 32-bit lanes.
   SIMD_INLINE static vec negate_where(vec x, vec s) {

@@ -78,6 +78,16 @@ struct neon {
     const std::uint32_t w[4] = {word(at[0]), word(at[1]), word(at[2]), word(at[3])};
     return vreinterpretq_u8_u32(vld1q_u32(w));
   }
+  // The same for two pointers, in the lower half.
+  SIMD_INLINE static vec half_words4(const char* const* at) {
+    auto word = [](const char* p) {
+      std::uint32_t bytes = 0;
+      std::memcpy(&bytes, p, 4);
+      return bytes;
+    };
+    const std::uint32_t w[4] = {word(at[0]), word(at[1]), 0, 0};
+    return vreinterpretq_u8_u32(vld1q_u32(w));
+  }
   SIMD_INLINE static vec sub_bytes(vec a, vec b) { return vsubq_u8(a, b); }
   // a + b in each byte, unsigned, at most 255.
   SIMD_INLINE static vec add_saturated(vec a, vec b) { return vqaddq_u8(a, b); }
@@ -131,6 +141,10 @@ struct neon {
   }
   // Stores the first two values of `v`.
   SIMD_INLINE static void store_pairs(std::int32_t* to, vec v) {
+    vst1_u32(reinterpret_cast<std::uint32_t*>(to), vget_low_u32(vreinterpretq_u32_u8(v)));
+  }
+  // Stores the lower half of `v`'s values.
+  SIMD_INLINE static void store_low_half(std::int32_t* to, vec v) {
     vst1_u32(reinterpret_cast<std::uint32_t*>(to), vget_low_u32(vreinterpretq_u32_u8(v)));
   }
   // x where s is 0, -x where s is all ones, in 32-bit lanes.

@@ -35,7 +35,13 @@ struct sse4 {
   // window's worth of them, the first byte lowest.
   using mask = vec;
   SIMD_INLINE static vec splat(unsigned char b) { return _mm_set1_epi8(static_cast<char>(b)); }
-  SIMD_INLINE static void hold(vec&) {}
+  // Hides `v`'s value from the compiler, which would otherwise build a
+  // constant again inside a loop, three instructions each time.
+  SIMD_INLINE static void hold(vec& v) {
+#if defined(__GNUC__)
+    asm("" : "+x"(v));
+#endif
+  }
   // 16 bytes; then for each byte x of `x`, entry x & 15 of `table`, or 0
   // where x is 0x80 or more.
   SIMD_INLINE static vec splat16(const unsigned char* bytes) {
@@ -75,6 +81,15 @@ struct sse4 {
     };
     return _mm_setr_epi32(word(at[0]), word(at[1]), word(at[2]), word(at[3]));
   }
+  // The same for two pointers, in the lower half.
+  SIMD_INLINE static vec half_words4(const char* const* at) {
+    auto word = [](const char* p) {
+      std::int32_t bytes = 0;
+      std::memcpy(&bytes, p, 4);
+      return bytes;
+    };
+    return _mm_setr_epi32(word(at[0]), word(at[1]), 0, 0);
+  }
   SIMD_INLINE static vec sub_bytes(vec a, vec b) { return _mm_sub_epi8(a, b); }
   // a + b in each byte, unsigned, at most 255.
   SIMD_INLINE static vec add_saturated(vec a, vec b) { return _mm_adds_epu8(a, b); }
@@ -111,6 +126,10 @@ struct sse4 {
   SIMD_INLINE static vec pack_lanes(vec a, vec b) { return _mm_packs_epi32(a, b); }
   // Stores the first two values of `v`.
   SIMD_INLINE static void store_pairs(std::int32_t* to, vec v) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), v);
+  }
+  // Stores the lower half of `v`'s values.
+  SIMD_INLINE static void store_low_half(std::int32_t* to, vec v) {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(to), v);
   }
   // x where s is 0, -x where s is all ones, in 32-bit lanes.
