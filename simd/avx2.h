@@ -32,7 +32,7 @@ struct avx2 {
   SIMD_INLINE static int nth_set_bit(std::uint64_t x, std::size_t n) {
     return static_cast<int>(_tzcnt_u64(_pdep_u64(std::uint64_t{1} << n, x)));
   }
-  // The place of the lowest set bit of `x`, 64 where none is.
+  // The place of the lowest set bit of `x`, 64 (or 63) where none is.
   // Written out: compilers clear the result's register before each tzcnt
   // (a false dependency on some older processors), one instruction more
   // for every token converted.

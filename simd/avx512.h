@@ -28,7 +28,7 @@ struct avx512 {
   SIMD_INLINE static int nth_set_bit(std::uint64_t x, std::size_t n) {
     return static_cast<int>(_tzcnt_u64(_pdep_u64(std::uint64_t{1} << n, x)));
   }
-  // The place of the lowest set bit of `x`, 64 where none is.
+  // The place of the lowest set bit of `x`, 64 (or 63) where none is.
   SIMD_INLINE static std::size_t lowest_bit(std::uint64_t x) { return _tzcnt_u64(x); }
 
   // Byte tests, one bit per byte, the first byte lowest.

@@ -26,7 +26,7 @@ struct neon {
 
   // ---- for the scanner (int_stream/scan_*.cc) ----
 
-  // The place of the lowest set bit of `x`, 64 where none is.
+  // The place of the lowest set bit of `x`, 64 (or 63) where none is.
   SIMD_INLINE static std::size_t lowest_bit(std::uint64_t x) {
     return static_cast<std::size_t>(std::countr_zero(x));
   }

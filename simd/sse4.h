@@ -26,9 +26,11 @@ struct sse4 {
 
   // ---- for the scanner (int_stream/scan_*.cc) ----
 
-  // The place of the lowest set bit of `x`, 64 where none is.
+  // The place of the lowest set bit of `x`, and 63 or 64 where none is:
+  // with bit 63 set, a bit scan needs no test for zero (x86-64-v2 has no
+  // tzcnt).
   SIMD_INLINE static std::size_t lowest_bit(std::uint64_t x) {
-    return static_cast<std::size_t>(std::countr_zero(x));
+    return static_cast<std::size_t>(std::countr_zero(x | std::uint64_t{1} << 63));
   }
 
   // Byte tests, one lane of all ones or zeros per byte, and the bits of a
