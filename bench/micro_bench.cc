@@ -1,5 +1,5 @@
 // In-process micro-benchmarks of the programs' own functions, one per path
-// that this processor runs (avx512, avx2, portable), on inputs made here
+// that this processor runs (avx512, avx2, sse4, portable), on inputs made here
 // from fixed seeds, so that nothing is read from disk while timing:
 //   build/default/micro-bench --benchmark_filter=scan
 #include <benchmark/benchmark.h>

@@ -43,7 +43,7 @@ stage "building the programs and the yardsticks (build/default)"
 cmake --preset default >/dev/null
 cmake --build --preset default >/dev/null
 # The same programs with fewer vector paths built in, to compare paths.
-for isa in avx2 portable; do
+for isa in avx2 sse4 portable; do
   stage "building the programs with SCAN_ISA=$isa (build/bench-$isa)"
   cmake -S . -B "build/bench-$isa" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSCAN_ISA=$isa \
     -DBUILD_TESTING=OFF -DBUILD_BENCH=OFF >/dev/null
@@ -165,8 +165,8 @@ compare chain "$out/chain.in" subtree-sums
 compare chain "$out/chain.in" subtree-sums-ondemand
 
 echo
-echo "# The builds with fewer vector paths (SCAN_ISA=avx2, portable) against the plain parse"
-for isa in avx2 portable; do
+echo "# The builds with fewer vector paths (SCAN_ISA=avx2, sse4, portable) against the plain parse"
+for isa in avx2 sse4 portable; do
   compare tree "$out/tree.in" "$root/build/bench-$isa/subtree-sums"
   compare tree "$out/tree.in" "$root/build/bench-$isa/subtree-sums-ondemand"
   compare marks "$out/marks.in" "$root/build/bench-$isa/column-pairs"
