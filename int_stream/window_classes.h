@@ -54,7 +54,7 @@ struct class_tests {
   using mask = typename Isa::mask;
   static constexpr low_bits_table spaces = whitespace_by_low_bits();
   static constexpr byte_range minus_range{minus_sign, minus_sign};
-  typename Isa::vec space = Isa::splat16(spaces.entry);
+  typename Isa::vec space = Isa::repeat16(spaces.entry);
   range_test<Isa> digit{digit_range};
   range_test<Isa> minus{minus_range};
 
@@ -65,7 +65,7 @@ struct class_tests {
     mask d[window<Isa>::parts];
     mask m[window<Isa>::parts];
     for (std::size_t k = 0; k < window<Isa>::parts; ++k) {
-      s[k] = Isa::equal(Isa::lookup16(space, w.part[k]), w.part[k]);
+      s[k] = Isa::equal(Isa::lookup_low_bits(space, w.part[k]), w.part[k]);
       d[k] = digit.template holds<digit_range>(w.part[k]);
       m[k] = minus.template holds<minus_range>(w.part[k]);
     }

@@ -44,12 +44,12 @@ struct avx512 {
   }
   // 16 bytes in each 128-bit lane; then for each byte x of `x`, entry
   // x & 15 of `table`'s lane, or 0 where x is 0x80 or more.
-  SIMD_INLINE static vec splat16(const unsigned char* bytes) {
+  SIMD_INLINE static vec repeat16(const unsigned char* bytes) {
     std::int32_t words[4];
     std::memcpy(words, bytes, 16);
     return _mm512_set4_epi32(words[3], words[2], words[1], words[0]);
   }
-  SIMD_INLINE static vec lookup16(vec table, vec x) { return _mm512_shuffle_epi8(table, x); }
+  SIMD_INLINE static vec lookup_low_bits(vec table, vec x) { return _mm512_shuffle_epi8(table, x); }
   SIMD_INLINE static mask equal(vec a, vec b) { return _mm512_cmpeq_epi8_mask(a, b); }
   // The bytes from `first` to first + span, as unsigned bytes.
   SIMD_INLINE static mask in_range(vec x, vec first, vec span) {

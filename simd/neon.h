@@ -38,8 +38,8 @@ struct neon {
   SIMD_INLINE static void hold(vec&) {}
   // 16 bytes; then for each byte x of `x`, entry x & 15 of `table` (also
   // where x is 0x80 or more, which no entry below 0x80 equals).
-  SIMD_INLINE static vec splat16(const unsigned char* bytes) { return vld1q_u8(bytes); }
-  SIMD_INLINE static vec lookup16(vec table, vec x) {
+  SIMD_INLINE static vec repeat16(const unsigned char* bytes) { return vld1q_u8(bytes); }
+  SIMD_INLINE static vec lookup_low_bits(vec table, vec x) {
     return vqtbl1q_u8(table, vandq_u8(x, vdupq_n_u8(15)));
   }
   SIMD_INLINE static mask equal(vec a, vec b) { return vceqq_u8(a, b); }

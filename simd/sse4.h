@@ -46,10 +46,10 @@ struct sse4 {
   }
   // 16 bytes; then for each byte x of `x`, entry x & 15 of `table`, or 0
   // where x is 0x80 or more.
-  SIMD_INLINE static vec splat16(const unsigned char* bytes) {
+  SIMD_INLINE static vec repeat16(const unsigned char* bytes) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
   }
-  SIMD_INLINE static vec lookup16(vec table, vec x) { return _mm_shuffle_epi8(table, x); }
+  SIMD_INLINE static vec lookup_low_bits(vec table, vec x) { return _mm_shuffle_epi8(table, x); }
   SIMD_INLINE static mask equal(vec a, vec b) { return _mm_cmpeq_epi8(a, b); }
   // The bytes from `first` to first + span, as unsigned bytes: those where
   // min(x - first, span) == x - first.
