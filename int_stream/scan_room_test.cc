@@ -16,13 +16,14 @@
 namespace int_stream {
 namespace {
 
-// `count` tokens that every scanner takes whole, each followed by a space:
-// of `fewest` to `most` (at most seven) digits, the widths in turn, a "-"
-// before every third.
-std::string plain_tokens(std::size_t count, std::size_t fewest, std::size_t most) {
-  std::string text;
+// `count` tokens that every scanner takes whole, after a blank as a run
+// starts after the value that ended the last one, and each followed by a
+// space: of `fewest` to `most` (at most seven) digits, the widths in turn,
+// a "-" before every third where `signs`.
+std::string plain_tokens(std::size_t count, std::size_t fewest, std::size_t most, bool signs) {
+  std::string text = " ";
   for (std::size_t i = 0; i < count; ++i) {
-    if (i % 3 == 2) text += '-';
+    if (signs && i % 3 == 2) text += '-';
     const std::size_t width = fewest + i % (most - fewest + 1);
     for (std::size_t k = 0; k < width; ++k) text += static_cast<char>('0' + (i * 7 + k * 3) % 10);
     text += ' ';
@@ -70,10 +71,14 @@ TEST(ScanRoom, EveryPathStoresNothingPastTheRoomWhateverIsLeftOver) {
   // left, again after each token it leaves to scan_simple_int. So a room
   // that the tokens fill leaves every remainder, 1 to 7, after the groups
   // of eight that a scanner may store at once.
-  const std::size_t widths[][2] = {{1, 1}, {1, 4}, {5, 7}};
-  for (const auto& [fewest, most] : widths) {
+  struct shape {
+    std::size_t fewest, most;
+    bool signs;
+  };
+  const shape shapes[] = {{1, 1, false}, {1, 4, true}, {5, 7, true}};
+  for (const auto& [fewest, most, signs] : shapes) {
     for (std::size_t tokens = 1; tokens <= run_length + 8; ++tokens) {
-      const std::string text = plain_tokens(tokens, fewest, most);
+      const std::string text = plain_tokens(tokens, fewest, most, signs);
       // The values by the rules, and where each token ends.
       std::vector<std::int32_t> expected;
       std::vector<std::size_t> ends;
