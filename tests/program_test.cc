@@ -289,6 +289,8 @@ TEST(Programs, ReadANonBlockingInputAsTheyReadAFile) {
     const input_file file(input);
     const program_result from_file = run_on_file(path, file);
     EXPECT_EQ(from_file.status, 0) << from_file.err;
+    // Close-on-exec, so that the child holds no copy of the writing end
+    // and sees the input end when the feeder closes it.
     int fds[2];
     ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
     ASSERT_EQ(::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK), 0);
