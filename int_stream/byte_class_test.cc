@@ -101,7 +101,7 @@ TEST(ByteClasses, EveryByteReadsAsTheRulesSayAnywhereInTwoWindows) {
       }
     }
   }
-  for (const way& w : ways) EXPECT_EQ(w.first_wrong, "") << w.name;
+  for (const way& w : ways) EXPECT_TRUE(w.first_wrong.empty()) << w.name << ": " << w.first_wrong;
 }
 
 }  // namespace
