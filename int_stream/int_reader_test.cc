@@ -142,7 +142,7 @@ std::vector<std::string> model(std::string_view input) {
 
 TEST(IntReader, AgreesWithTheRulesOnRandomText) {
   std::mt19937 random(7);
-  const std::string alphabet = "0123456789000999  \n\t-+x\r";
+  const std::string alphabet = "0123456789000999  \n\t-+x\r/:\x08\x0e\x1f!";
   for (int round = 0; round < 20000; ++round) {
     std::string input;
     const std::size_t size = random() % 300;

@@ -2,14 +2,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "int_stream/write_all.h"
 #include "test_support/run_program.h"
 
 namespace {
@@ -267,6 +270,46 @@ TEST(Programs, EndWithoutWaitingForTheEndOfInput) {
     test_support::live_program p = test_support::start_program(path);
     test_support::send(p, input);
     EXPECT_EQ(test_support::wait_exit(p, 10000), 0);
+  }
+}
+
+TEST(Programs, ReadANonBlockingInputAsTheyReadAFile) {
+  // A parent may hand over a pipe that it set O_NONBLOCK: a read then
+  // fails with EAGAIN while the writer pauses, instead of waiting. Fed in
+  // pieces that end inside tokens, a pause before each, every program must
+  // answer as it does from a file.
+  const std::pair<const char*, const char*> programs[] = {
+      {SUBTREE_SUMS, "subtree-sums"},
+      {SUBTREE_SUMS_ONDEMAND, "subtree-sums-ondemand"},
+      {COLUMN_PAIRS, "column-pairs"},
+  };
+  for (auto [path, name] : programs) {
+    SCOPED_TRACE(name);
+    const std::string input = file_text(std::string(EXAMPLES_DIR) + "/" + name + ".in");
+    const input_file file(input);
+    const program_result from_file = run_on_file(path, file);
+    EXPECT_EQ(from_file.status, 0) << from_file.err;
+    // Close-on-exec, so that the child holds no copy of the writing end
+    // and sees the input end when the feeder closes it.
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    ASSERT_EQ(::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK), 0);
+    std::thread feeder([&input, fd = fds[1]] {
+      constexpr std::size_t piece = 5;
+      for (std::size_t at = 0; at < input.size(); at += piece) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        int_stream::write_all(fd, input.data() + at, std::min(piece, input.size() - at));
+      }
+      ::close(fd);
+    });
+    test_support::run_options options;
+    options.input_fd = fds[0];
+    const program_result from_pipe = run_program(path, "", options);
+    feeder.join();
+    ::close(fds[0]);
+    EXPECT_EQ(from_pipe.status, from_file.status);
+    EXPECT_EQ(from_pipe.out, from_file.out);
+    EXPECT_EQ(from_pipe.err, from_file.err);
   }
 }
 
