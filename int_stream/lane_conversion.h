@@ -14,6 +14,7 @@
 
 #include "int_stream/byte_classes.h"
 #include "int_stream/digits.h"
+#include "int_stream/scan_loop.h"
 #include "int_stream/scan_windows.h"
 #include "int_stream/window_classes.h"
 #include "simd/target_region.h"
@@ -96,28 +97,35 @@ struct lane_conversion {
     return Isa::negate_where(Isa::ten_thousands(a, b), signs);
   }
 
+  // Where the text of each of the next n tokens of `ends` starts, `bytes`
+  // before its end, taken from `ends`: the lanes past its last end read the
+  // window's last bytes.
+  template <std::size_t n, int bytes>
+  struct token_texts {
+    const char* at[n];
+    SIMD_INLINE token_texts(const char* base, std::uint64_t& ends) {
+      for (const char*& a : at) {
+        a = base + Isa::lowest_bit(ends) - bytes;
+        ends &= ends - 1;
+      }
+    }
+  };
+
   // Converts the next `group` tokens of `ends` from `base`, taking them from
-  // it: the lanes past its last end read the window's last bytes.
+  // it.
   template <bool wide>
   SIMD_INLINE vec convert_group(const char* base, std::uint64_t& ends) const {
-    const char* at[group];
-    for (const char*& a : at) {
-      a = base + Isa::lowest_bit(ends) - (wide ? 8 : 4);
-      ends &= ends - 1;
-    }
-    return wide ? convert_long(at) : convert_short(at);
+    const token_texts<group, wide ? 8 : 4> texts(base, ends);
+    return wide ? convert_long(texts.at) : convert_short(texts.at);
   }
 
   // The values of the next group / 2 tokens of `ends`, of one to eight
   // digits, in one vector of words: stored with store_pairs.
   SIMD_INLINE vec convert_half(const char* base, std::uint64_t& ends) const {
-    const char* at[group / 2];
-    for (const char*& a : at) {
-      a = base + Isa::lowest_bit(ends) - 8;
-      ends &= ends - 1;
-    }
+    const token_texts<group / 2, 8> texts(base, ends);
     vec minus_bytes;
-    const vec a = Isa::hundreds(Isa::tens(clear_below_digits<8>(Isa::words8(at), minus_bytes)));
+    const vec a =
+        Isa::hundreds(Isa::tens(clear_below_digits<8>(Isa::words8(texts.at), minus_bytes)));
     const vec signs = Isa::template positive_lanes<8>(minus_bytes);
     return Isa::negate_where(Isa::ten_thousands(a, a), Isa::pack_lanes(signs, signs));
   }
@@ -125,13 +133,9 @@ struct lane_conversion {
   // The same for tokens of one to four digits (three after a "-"), in the
   // first half of a vector's lanes: stored with store_low_half.
   SIMD_INLINE vec convert_short_half(const char* base, std::uint64_t& ends) const {
-    const char* at[group / 2];
-    for (const char*& a : at) {
-      a = base + Isa::lowest_bit(ends) - 4;
-      ends &= ends - 1;
-    }
+    const token_texts<group / 2, 4> texts(base, ends);
     vec signs;
-    const vec digits = clear_below_digits<4>(Isa::half_words4(at), signs);
+    const vec digits = clear_below_digits<4>(Isa::half_words4(texts.at), signs);
     return Isa::negate_where(Isa::hundreds(Isa::tens(digits)),
                              Isa::template positive_lanes<4>(signs));
   }

@@ -3,24 +3,8 @@
 // their positions in order by byte compression, each token's digits moved
 // to the top of a 64-bit lane by a byte permute, then combined in pairs,
 // quads and octets by multiply-adds.
-#include "int_stream/scan_kernels.h"
-
-// Everything the region below needs, included before it (target_region.h).
-#include <immintrin.h>
-
-#include <bit>
-#include <cstddef>
-#include <cstdint>
-#include <cstring>
-#include <iterator>
-#include <utility>
-
-#include "int_stream/byte_classes.h"
-#include "int_stream/digits.h"
-#include "int_stream/scan_windows.h"
+#include "int_stream/scan_kernel.h"
 #include "simd/byte_table.h"
-#include "simd/target_region.h"
-#include "simd/targets.h"
 
 #if defined(__GNUC__) && !defined(__clang__)
 // GCC 12's own AVX-512 headers pass undefined vectors through masked
@@ -88,10 +72,7 @@ struct permute_conversion {
 
 }  // namespace
 
-std::size_t scan_avx512(const char*& position, const char* end, std::int32_t* values,
-                        std::size_t max) {
-  return scan_windows<simd::avx512, permute_conversion>(position, end, values, max);
-}
-
 }  // namespace int_stream
+
+SCAN_KERNEL(scan_avx512, simd::avx512, int_stream::permute_conversion)
 SIMD_END_TARGET
