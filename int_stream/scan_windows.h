@@ -6,6 +6,7 @@
 #pragma once
 
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -48,15 +49,18 @@ struct window_tokens {
 // The bits of a window from byte `from` (0 to 64) on.
 inline std::uint64_t bits_from(int from) { return from >= 64 ? 0 : ~std::uint64_t{0} << from; }
 
+// The tokens of the window classified as `m`, whose state's `done` lies
+// below 64, as it does whenever a scan reaches a window.
 inline window_tokens find_tokens(const byte_classes& m, const window_state& state) {
+  assert(state.done >= 0 && state.done < 64);
   const std::uint64_t token = m.digit | m.minus;
-  const std::uint64_t fresh = bits_from(state.done);
+  const std::uint64_t fresh = ~std::uint64_t{0} << state.done;
   const std::uint64_t starts = token & ~(token << 1) & fresh;
   const std::uint64_t terminators = m.space & (token << 1) & fresh;
   // What no window takes: other bytes (the block's end among them), and a
   // "-" that does not start a token or has no digit after it.
   const std::uint64_t refused =
-      (~(m.space | token) | (m.minus & ~starts) | (m.minus & ~(m.digit >> 1))) & fresh;
+      (~(m.space | token) | (m.minus & ~(starts & (m.digit >> 1)))) & fresh;
   const int cut = std::countr_zero(refused);
   const std::uint64_t ends =
       cut == 64 ? terminators : terminators & ((std::uint64_t{1} << cut) - 1);
@@ -69,7 +73,7 @@ inline std::uint64_t first_digits(const window_tokens& w, const byte_classes& m)
   return (w.starts & ~m.minus) | ((w.starts & m.minus) << 1);
 }
 
-// Whether a token from byte `from` of a window classified as `m` is too
+// Whether a token from byte `from` (0 to 63) of a window classified as `m` is too
 // long for a conversion that reads `width` (4 or 8) bytes, which takes
 // tokens of up to `width` digits, and of up to width - 1 after a "-": more
 // digits than that, or a "-" and width digits.
@@ -77,7 +81,7 @@ inline bool wider_than(const byte_classes& m, int from, int width) {
   const std::uint64_t two = m.digit & (m.digit >> 1);  // bit i: digits at i and i + 1
   std::uint64_t run = two & (two >> 2);                // and at i + 2 and i + 3
   if (width == 8) run &= run >> 4;
-  return (((run & (m.digit >> width)) | ((run >> 1) & m.minus)) & bits_from(from)) != 0;
+  return (((run & (m.digit >> width)) | ((run >> 1) & m.minus)) & (~std::uint64_t{0} << from)) != 0;
 }
 
 // The place of the n-th (from 0) set bit of `x`, which has more than n:
