@@ -34,11 +34,11 @@ struct permute_conversion {
   __m512i hundreds = _mm512_set1_epi32(0x10064);  // words 100, 1
   __m512i ten_thousands = _mm512_set1_epi64(10000);
 
-  explicit permute_conversion(const char*) {}
+  explicit permute_conversion(const char* /*start*/) {}
 
-  SIMD_INLINE int operator()(const char*, const window<simd::avx512>& text, const byte_classes& m,
-                             const window_tokens& w, int, std::size_t take, std::int32_t* values,
-                             std::size_t) const {
+  SIMD_INLINE int operator()(const char* /*p*/, const window<simd::avx512>& text,
+                             const byte_classes& m, const window_tokens& w, int /*from*/,
+                             std::size_t take, std::int32_t* values, std::size_t /*room*/) const {
     const __m512i ends_at = _mm512_maskz_compress_epi8(w.ends, index);
     const __m512i digits_at = _mm512_maskz_compress_epi8(first_digits(w, m), index);
     const __mmask64 taken = take == 64 ? ~__mmask64{0} : (__mmask64{1} << take) - 1;
