@@ -4,7 +4,6 @@
 // (target_region.h), after the headers it includes.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -27,10 +26,14 @@ struct sse4 {
   // ---- for the scanner (int_stream/scan_*.cc) ----
 
   // The place of the lowest set bit of `x`, and 63 or 64 where none is:
-  // with bit 63 set, a bit scan needs no test for zero (x86-64-v2 has no
-  // tzcnt).
+  // with bit 63 set, a bit scan needs no test for zero. Written out, so
+  // that its result is a 64-bit register with no sign extension after it;
+  // tzcnt runs as bsf on processors without BMI, the same for a word that
+  // is not zero.
   SIMD_INLINE static std::size_t lowest_bit(std::uint64_t x) {
-    return static_cast<std::size_t>(std::countr_zero(x | std::uint64_t{1} << 63));
+    std::size_t at = 0;
+    asm("tzcnt %1, %0" : "=r"(at) : "r"(x | std::uint64_t{1} << 63) : "cc");
+    return at;
   }
 
   // Byte tests, one lane of all ones or zeros per byte, and the bits of a
