@@ -40,13 +40,10 @@ struct sse4 {
   // window's worth of them, the first byte lowest.
   using mask = vec;
   SIMD_INLINE static vec splat(unsigned char b) { return _mm_set1_epi8(static_cast<char>(b)); }
-  // Hides `v`'s value from the compiler, which would otherwise build a
-  // constant again inside a loop, three instructions each time.
-  SIMD_INLINE static void hold(vec& v) {
-#if defined(__GNUC__)
-    asm("" : "+x"(v));
-#endif
-  }
+  // Nothing: with 16 registers and two-operand instructions, constants
+  // held in registers (as AVX2's hold does) measured slower than those the
+  // compiler reloads from memory.
+  SIMD_INLINE static void hold(vec&) {}
   // 16 bytes; then for each byte x of `x`, entry x & 15 of `table`, or 0
   // where x is 0x80 or more.
   SIMD_INLINE static vec repeat16(const unsigned char* bytes) {
