@@ -35,7 +35,7 @@ struct neon {
   // window's worth of them, the first byte lowest.
   using mask = vec;
   SIMD_INLINE static vec splat(unsigned char b) { return vdupq_n_u8(b); }
-  SIMD_INLINE static void hold(vec&) {}
+  SIMD_INLINE static void hold(vec& /*v*/) {}
   // 16 bytes; then for each byte x of `x`, entry x & 15 of `table` (also
   // where x is 0x80 or more, which no entry below 0x80 equals).
   SIMD_INLINE static vec repeat16(const unsigned char* bytes) { return vld1q_u8(bytes); }

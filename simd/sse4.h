@@ -43,7 +43,7 @@ struct sse4 {
   // Nothing: with 16 registers and two-operand instructions, constants
   // held in registers (as AVX2's hold does) measured slower than those the
   // compiler reloads from memory.
-  SIMD_INLINE static void hold(vec&) {}
+  SIMD_INLINE static void hold(vec& /*v*/) {}
   // 16 bytes; then for each byte x of `x`, entry x & 15 of `table`, or 0
   // where x is 0x80 or more.
   SIMD_INLINE static vec repeat16(const unsigned char* bytes) {
