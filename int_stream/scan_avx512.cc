@@ -33,8 +33,14 @@ struct permute_conversion {
   __m512i tens = _mm512_set1_epi16(0x010A);       // bytes 10, 1
   __m512i hundreds = _mm512_set1_epi32(0x10064);  // words 100, 1
   __m512i ten_thousands = _mm512_set1_epi64(10000);
+  __m512i eight = _mm512_set1_epi8(8);
 
-  explicit permute_conversion(const char* /*start*/) {}
+  // The byte constants held in registers: the compiler would build them
+  // again for every window.
+  explicit permute_conversion(const char* /*start*/) {
+    simd::avx512::hold(zeros);
+    simd::avx512::hold(eight);
+  }
 
   SIMD_INLINE int operator()(const char* /*p*/, const window<simd::avx512>& text,
                              const byte_classes& m, const window_tokens& w, int /*from*/,
@@ -43,8 +49,7 @@ struct permute_conversion {
     const __m512i digits_at = _mm512_maskz_compress_epi8(first_digits(w, m), index);
     const __mmask64 taken = take == 64 ? ~__mmask64{0} : (__mmask64{1} << take) - 1;
     // Nine digits or more: the scalar conversion takes this window.
-    if (_mm512_mask_cmpgt_epu8_mask(taken, _mm512_sub_epi8(ends_at, digits_at),
-                                    _mm512_set1_epi8(8)) != 0)
+    if (_mm512_mask_cmpgt_epu8_mask(taken, _mm512_sub_epi8(ends_at, digits_at), eight) != 0)
       return -1;
     const std::uint64_t negatives = _pext_u64(m.minus, w.starts);  // bit i: token i
     const __m512i digit_values = _mm512_sub_epi8(text.part[0], zeros);
