@@ -51,9 +51,9 @@ struct lane_conversion {
   // Each lane of `lane` bytes of `words` holds the text that ends at a
   // token's terminator, its digits at the top: returns the digit values
   // with everything below the lane's highest byte that is not a digit
-  // cleared, and all ones in `minus` where that byte is a "-" (a lane's top
-  // byte is a digit, so such a lane is positive as a signed number).
-  // Where no token has a "-" (`minus` false), `signs` is left as it is.
+  // cleared, and all ones in `signs` where that byte is a "-" (a lane's top
+  // byte is a digit, so such a lane is positive as a signed number). Where
+  // no token has a "-" (`minus` false), `signs` is left as it is.
   template <int lane, bool minus>
   SIMD_INLINE vec clear_below_digits(vec words, vec& signs) const {
     const vec digits = Isa::sub_bytes(words, zeros);
