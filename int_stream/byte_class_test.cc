@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "int_stream/byte_classes.h"
 #include "int_stream/int_reader.h"
 #include "test_support/input_rules.h"
 
@@ -102,6 +103,23 @@ TEST(ByteClasses, EveryByteReadsAsTheRulesSayAnywhereInTwoWindows) {
     }
   }
   for (const way& w : ways) EXPECT_TRUE(w.first_wrong.empty()) << w.name << ": " << w.first_wrong;
+}
+
+// Every path and the model above take their classes from byte_classes.h,
+// so a fault there would read the same on all of them: the classes are
+// held here against the rules' own lists.
+TEST(ByteClasses, TheDefinitionHoldsExactlyTheRulesBytes) {
+  const std::string_view whitespace(" \t\n\v\f\r");
+  const std::string_view digits("0123456789");
+  const std::string_view signs("+-");
+  for (int c = 0; c < 256; ++c) {
+    const auto b = static_cast<unsigned char>(c);
+    const char ch = static_cast<char>(b);
+    EXPECT_EQ(is_whitespace_byte(b), whitespace.find(ch) != std::string_view::npos) << c;
+    EXPECT_EQ(is_digit_byte(b), digits.find(ch) != std::string_view::npos) << c;
+    EXPECT_EQ(is_sign_byte(b), signs.find(ch) != std::string_view::npos) << c;
+  }
+  EXPECT_EQ(minus_sign, '-');
 }
 
 }  // namespace
