@@ -1,0 +1,32 @@
+// The SSE4 answer kernels: the generic packer and run writer, built over
+// simd/sse4.h for SIMD_SSE4_FEATURES.
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+
+#include "int_stream/digits.h"
+#include "simd/target_region.h"
+#include "simd/targets.h"
+#include "subtree_sums/answer_kernels.h"
+#include "subtree_sums/packed_answer.h"
+
+SIMD_BEGIN_TARGET(SIMD_SSE4_FEATURES)
+#include "simd/sse4.h"
+#include "subtree_sums/packer_kernel.h"
+#include "subtree_sums/run_writer_kernel.h"
+
+namespace subtree_sums {
+
+void pack_answers_sse4(const std::int32_t* values, packed_answer* texts, std::size_t count) {
+  pack_answer_run<simd::sse4>(values, texts, count);
+}
+
+char* write_answers_sse4(char* out, const packed_answer* texts, std::size_t count) {
+  return write_answer_run<simd::sse4>(out, texts, count);
+}
+
+}  // namespace subtree_sums
+SIMD_END_TARGET
