@@ -1,13 +1,16 @@
-// The AVX512 answer kernels: the generic packer and run writer, built over
-// simd/avx512.h for SIMD_AVX512_FEATURES.
+// The AVX-512 answer kernels, for SIMD_AVX512_FEATURES: the generic packer
+// built over simd/avx512.h, and a run writer of AVX-512's own that makes
+// whole runs of text by byte permutes and byte compression.
 #include <immintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
 
 #include "int_stream/digits.h"
+#include "simd/byte_table.h"
 #include "simd/target_region.h"
 #include "simd/targets.h"
 #include "subtree_sums/answer_kernels.h"
@@ -23,16 +26,59 @@
 SIMD_BEGIN_TARGET(SIMD_AVX512_FEATURES)
 #include "simd/avx512.h"
 #include "subtree_sums/packer_kernel.h"
-#include "subtree_sums/run_writer_kernel.h"
+
+template void subtree_sums::pack_answer_run<simd::avx512>(const std::int32_t*, packed_answer*,
+                                                          std::size_t);
 
 namespace subtree_sums {
 
-void pack_answers_avx512(const std::int32_t* values, packed_answer* texts, std::size_t count) {
-  pack_answer_run<simd::avx512>(values, texts, count);
+namespace {
+
+// Four answers to a vector, one to each 16-byte slot: byte b of slot s
+// is code b of answer First + s, the low nibble (from `low`, table index
+// below 64) or the high one (from `high`, index 64 and up) of its byte
+// b / 2.
+template <int First>
+constexpr simd::byte_table code_source([](int k) {
+  const int b = k % 16;
+  return (b % 2 == 0 ? 0 : 64) + 8 * (First + k / 16) + b / 2;
+});
+// The byte of each slot's answer that holds its size.
+template <int First>
+constexpr simd::byte_table size_source([](int k) { return 8 * (First + k / 16) + 7; });
+constexpr simd::byte_table slot_position([](int k) { return k % 16; });
+
+// The texts of four answers, their codes made bytes by a byte permute and
+// then text by a table lookup, and the slots' unused ends squeezed out by
+// byte compression: stored at `out`, up to 64 bytes on; returns their end.
+template <int First>
+SIMD_INLINE char* put_four(char* out, __m512i text, __m512i low, __m512i high, __m512i chars) {
+  const __m512i codes =
+      _mm512_permutex2var_epi8(low, _mm512_load_si512(code_source<First>.bytes), high);
+  const __m512i sizes = _mm512_permutexvar_epi8(_mm512_load_si512(size_source<First>.bytes), text);
+  const __mmask64 keep = _mm512_cmplt_epu8_mask(_mm512_load_si512(slot_position.bytes), sizes);
+  _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(keep, _mm512_shuffle_epi8(chars, codes)));
+  return out + std::popcount(keep);
 }
 
+}  // namespace
+
+// Eight answers at a time, in two vectors of four slots each, each
+// squeezed into whole text by byte compression, which the other sets lack.
 char* write_answers_avx512(char* out, const packed_answer* texts, std::size_t count) {
-  return write_answer_run<simd::avx512>(out, texts, count);
+  assert(std::find(texts, texts + count, packed_answer{0}) == texts + count);
+  const __m512i chars = simd::avx512::broadcast16(code_chars);
+  const __m512i nibble = _mm512_set1_epi8(0x0F);
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m512i text = _mm512_loadu_si512(texts + i);
+    const __m512i low = _mm512_and_si512(text, nibble);
+    const __m512i high = _mm512_and_si512(_mm512_srli_epi16(text, 4), nibble);
+    out = put_four<0>(out, text, low, high, chars);
+    out = put_four<4>(out, text, low, high, chars);
+  }
+  for (; i < count; ++i) out = put_packed_answer(out, texts[i]);
+  return out;
 }
 
 }  // namespace subtree_sums

@@ -1,5 +1,5 @@
-// The SSE4 answer kernels: the generic packer and run writer, built over
-// simd/sse4.h for SIMD_SSE4_FEATURES.
+// The SSE4 answer kernels: the generic packer and run writer built over
+// simd/sse4.h, for SIMD_SSE4_FEATURES.
 #include <immintrin.h>
 
 #include <algorithm>
@@ -18,15 +18,7 @@ SIMD_BEGIN_TARGET(SIMD_SSE4_FEATURES)
 #include "subtree_sums/packer_kernel.h"
 #include "subtree_sums/run_writer_kernel.h"
 
-namespace subtree_sums {
-
-void pack_answers_sse4(const std::int32_t* values, packed_answer* texts, std::size_t count) {
-  pack_answer_run<simd::sse4>(values, texts, count);
-}
-
-char* write_answers_sse4(char* out, const packed_answer* texts, std::size_t count) {
-  return write_answer_run<simd::sse4>(out, texts, count);
-}
-
-}  // namespace subtree_sums
+template void subtree_sums::pack_answer_run<simd::sse4>(const std::int32_t*, packed_answer*,
+                                                        std::size_t);
+template char* subtree_sums::write_answer_run<simd::sse4>(char*, const packed_answer*, std::size_t);
 SIMD_END_TARGET

@@ -9,6 +9,7 @@
 
 #include "int_stream/digits.h"
 #include "simd/target_region.h"
+#include "subtree_sums/answer_kernels.h"
 #include "subtree_sums/packed_answer.h"
 
 namespace subtree_sums {
@@ -75,8 +76,7 @@ SIMD_INLINE typename P::vec pack_group(const std::int32_t* values) {
 
 // An answer_packer (answer_packer.h) over the primitives P.
 template <class P>
-SIMD_INLINE void pack_answer_run(const std::int32_t* values, packed_answer* texts,
-                                 std::size_t count) {
+void pack_answer_run(const std::int32_t* values, packed_answer* texts, std::size_t count) {
   constexpr std::size_t group = P::width / sizeof(packed_answer);
   std::size_t i = 0;
   for (; i + group <= count; i += group) P::store(texts + i, pack_group<P>(values + i));

@@ -9,6 +9,7 @@
 #include <cstddef>
 
 #include "simd/target_region.h"
+#include "subtree_sums/answer_kernels.h"
 #include "subtree_sums/packed_answer.h"
 
 namespace subtree_sums {
@@ -36,7 +37,7 @@ SIMD_INLINE char* store_slots(char* out, typename P::vec even, typename P::vec o
 // stored where the text before it ends. The slots reach 16 bytes from
 // where each text starts.
 template <class P>
-SIMD_INLINE char* write_answer_run(char* out, const packed_answer* texts, std::size_t count) {
+char* write_answer_run(char* out, const packed_answer* texts, std::size_t count) {
   using vec = typename P::vec;
   assert(std::find(texts, texts + count, packed_answer{0}) == texts + count);
   constexpr std::size_t group = P::width / sizeof(packed_answer);
