@@ -30,28 +30,35 @@ SIMD_INLINE char* store_slots(char* out, typename P::vec even, typename P::vec o
     return out;
 }
 
-// An answer_run_writer (answer_writer.h) over the primitives P, P::width /
-// 8 answers at a time: each answer's codes split into a byte each, made
-// its text by one table lookup, in a 16-byte slot of its own (the even
-// answers of a 128-bit block in one vector, the odd ones in another),
-// stored where the text before it ends. The slots reach 16 bytes from
-// where each text starts.
+// The texts of the P::width / 8 answers at `texts`, each answer's codes
+// split into a byte each and made its text by one table lookup, in a
+// 16-byte slot of its own (the even answers of a 128-bit block in one
+// vector, the odd ones in another), stored where the text before it ends.
+// The slots reach 16 bytes from where each text starts.
+template <class P>
+SIMD_INLINE char* put_group(char* out, const packed_answer* texts, typename P::vec chars) {
+  using vec = typename P::vec;
+  const vec nibble = P::splat8(0x0F);
+  const vec text = P::load(texts);
+  const vec low = P::bit_and(text, nibble);
+  const vec high = P::bit_and(P::shr16(text, 4), nibble);
+  const vec even = P::lookup16(chars, P::zip_low8(low, high));
+  const vec odd = P::lookup16(chars, P::zip_high8(low, high));
+  return store_slots<P>(out, even, odd, texts);
+}
+
+// An answer_run_writer (answer_writer.h) over the primitives P: 64 bytes of
+// packed answers a step, then a vector at a time, then one at a time.
 template <class P>
 char* write_answer_run(char* out, const packed_answer* texts, std::size_t count) {
-  using vec = typename P::vec;
   assert(std::find(texts, texts + count, packed_answer{0}) == texts + count);
   constexpr std::size_t group = P::width / sizeof(packed_answer);
-  const vec chars = P::broadcast16(code_chars);
-  const vec nibble = P::splat8(0x0F);
+  constexpr std::size_t step = std::max<std::size_t>(group, 8);
+  const typename P::vec chars = P::broadcast16(code_chars);
   std::size_t i = 0;
-  for (; i + group <= count; i += group) {
-    const vec text = P::load(texts + i);
-    const vec low = P::bit_and(text, nibble);
-    const vec high = P::bit_and(P::shr16(text, 4), nibble);
-    const vec even = P::lookup16(chars, P::zip_low8(low, high));
-    const vec odd = P::lookup16(chars, P::zip_high8(low, high));
-    out = store_slots<P>(out, even, odd, texts + i);
-  }
+  for (; i + step <= count; i += step)
+    for (std::size_t g = 0; g < step; g += group) out = put_group<P>(out, texts + i + g, chars);
+  for (; i + group <= count; i += group) out = put_group<P>(out, texts + i, chars);
   for (; i < count; ++i) out = put_packed_answer(out, texts[i]);
   return out;
 }
