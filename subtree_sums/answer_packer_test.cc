@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string_view>
@@ -45,9 +46,7 @@ TEST(AnswerPaths, EveryBuiltSetThatTheProcessorRunsHasBothPaths) {
     ASSERT_NE(set, nullptr) << name;
     if (!simd::cpu_supports(set->features)) continue;
     auto has = [&](const auto& paths) {
-      for (const auto& path : paths.all())
-        if (path.name == name) return true;
-      return false;
+      return std::ranges::any_of(paths.all(), [&](const auto& path) { return path.name == name; });
     };
     EXPECT_TRUE(has(packer_paths())) << "no packer for " << name;
     EXPECT_TRUE(has(answer_paths())) << "no run writer for " << name;

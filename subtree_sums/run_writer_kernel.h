@@ -20,10 +20,11 @@ namespace subtree_sums {
 template <class P, int k = 0>
 SIMD_INLINE char* store_slots(char* out, typename P::vec even, typename P::vec odd,
                               const packed_answer* texts) {
+  const packed_answer* pair = texts + 2 * static_cast<std::size_t>(k);
   P::template store_block<k>(out, even);
-  out += packed_size(texts[2 * k]);
+  out += packed_size(pair[0]);
   P::template store_block<k>(out, odd);
-  out += packed_size(texts[2 * k + 1]);
+  out += packed_size(pair[1]);
   if constexpr (k + 1 < static_cast<int>(P::width / 16))
     return store_slots<P, k + 1>(out, even, odd, texts);
   else
