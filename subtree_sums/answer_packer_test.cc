@@ -33,7 +33,7 @@ std::vector<std::int32_t> packing_cases() {
 }
 
 // Both jobs have a path for every instruction set that the build has
-// vectors paths for and this processor runs, so that the tests of each job
+// vector paths for and this processor runs, so that the tests of each job
 // run them all.
 TEST(AnswerPaths, EveryBuiltSetThatTheProcessorRunsHasBothPaths) {
   std::string_view built = ANSWER_SETS_BUILT;

@@ -17,8 +17,9 @@ namespace subtree_sums {
 // pack_answer of P::width / 8 values at `values`, one to a 64-bit lane.
 // The digits are found by the steps of eight_digits, for the last eight
 // digits, with the first two (0 to 21) apart; all ten go to nibbles 1 to
-// 10, first digit lowest, with space_code above them, and the leading zeros
-// are shifted out, down to nibble 1 where a minus_code goes in nibble 0.
+// 10, first digit lowest, with space_code above them. One shift per lane
+// then drops the leading zeros and nibble 0, or only the leading zeros
+// where nibble 0 is to hold minus_code.
 template <class P>
 SIMD_INLINE typename P::vec pack_group(const std::int32_t* values) {
   using int_stream::by_hundred;
