@@ -54,6 +54,23 @@ constexpr std::uint32_t gather_nibbles(std::uint64_t v) {
   return static_cast<std::uint32_t>(v | (v >> 16));
 }
 
+// What a packed text holds besides its digits, by sign (1 where negative)
+// and digit count: minus_code in nibble 0 where negative, space_code after
+// the digits and the size.
+struct packed_text_ends {
+  std::uint64_t ends[2][11];
+  constexpr packed_text_ends() : ends() {
+    for (std::uint64_t negative = 0; negative < 2; ++negative) {
+      for (std::uint64_t count = 1; count <= 10; ++count) {
+        const std::uint64_t length = count + negative;  // before the space
+        ends[negative][count] =
+            (negative * minus_code) | (space_code << (4 * length)) | ((length + 1) << 56);
+      }
+    }
+  }
+};
+inline constexpr packed_text_ends packed_ends{};
+
 // The packed text of `value`, the text that int_stream::put_int writes
 // and a space; never 0.
 constexpr packed_answer pack_answer(std::int32_t value) {
@@ -74,9 +91,7 @@ constexpr packed_answer pack_answer(std::int32_t value) {
     count = top >= 10 ? 10 : 9;
   }
   const std::uint64_t negative = value < 0 ? 1 : 0;
-  const std::uint64_t length = count + negative;  // before the space
-  return (digits << (4 * negative)) | (negative * minus_code) | (space_code << (4 * length)) |
-         ((length + 1) << 56);
+  return (digits << (4 * negative)) | packed_ends.ends[negative][count];
 }
 
 // The number of bytes of the text that `p` holds, its space included.
