@@ -106,11 +106,13 @@ table_head() {
 # compare BUILD NAME INPUT PROGRAM [RIVAL]: the program's CPU time, with the
 # output thrown away and through a pipe, and how many times less CPU it
 # takes than the plain parse (the fixed yardstick) and the hand-written
-# rival; medians of the rounds. BUILD names the build in build/: default,
-# or bench-avx2 or bench-portable for those with fewer vector paths.
+# rival; medians of the rounds. BUILD names the build in build/: default
+# (shown as all: every vector path), or bench-avx2 or bench-portable for
+# those with fewer vector paths.
 compare() {
   local build=$1 name=$2 input=$3 program=$4 rival=${5:-}
-  local mode t line path=$root/build/$build/$program
+  local mode t line path=$root/build/$build/$program shown=${build#bench-}
+  [ "$build" = default ] && shown=all
   stage "timing $build/$program on $name ($rounds rounds of $runs runs, null and pipe)"
   for mode in null pipe; do
     # One hyperfine run per round, its commands side by side; the medians
@@ -122,7 +124,7 @@ compare() {
       plain+=("$(ratio "${t[1]}" "${t[0]}")")
       [ -n "$rival" ] && rivals+=("$(ratio "${t[2]}" "${t[0]}")")
     done
-    line=$(printf '%-22s %-8s %-7s %-6s %6.1f ms %7.2fx' "$program" "${build#bench-}" "$name" \
+    line=$(printf '%-22s %-8s %-7s %-6s %6.1f ms %7.2fx' "$program" "$shown" "$name" \
       "$mode" "$(ms "$(median "${times[@]}")")" "$(median "${plain[@]}")")
     [ -n "$rival" ] && line+=$(printf ' %7.2fx' "$(median "${rivals[@]}")")
     echo "$line"
@@ -272,7 +274,7 @@ for program in subtree-sums subtree-sums-ondemand column-pairs; do
   awk -v p="$program" -v c=$column 'NR == 1 { base = $c }
     { printf "%-22s %11s %6.1f ms %9.1f to %5.1f ms", p, $1, $c * 1000, $(c + 1) * 1000,
         $(c + 2) * 1000
-      if (NR == 1) printf " %12s\n", "(fixed cost)"; else printf " %12.1f\n", ($c - base) * 1e9 / $1 }' \
+      if (NR == 1) printf " %12s\n", "(none)"; else printf " %12.1f\n", ($c - base) * 1e9 / $1 }' \
     "$growth"
   column=$((column + 3))
 done
@@ -288,7 +290,7 @@ set xrange [0:$(awk -v n="${counts[-1]}" 'BEGIN { print n / 1e6 * 1.02 }')]
 set yrange [0:*]
 set xlabel "millions of queries (subtree sums) or marks (column pairs)"
 set ylabel "CPU ms"
-set key top left
+set key top left Left reverse
 set grid
 plot "$growth" using (\$1/1e6):(\$2*1000):(\$3*1000):(\$4*1000) with yerrorlines title "subtree-sums", \
      "$growth" using (\$1/1e6):(\$5*1000):(\$6*1000):(\$7*1000) with yerrorlines title "subtree-sums-ondemand", \
