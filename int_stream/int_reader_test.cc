@@ -1,4 +1,6 @@
 #include "int_stream/int_reader.h"
+#include "int_stream/int_writer.h"
+#include "int_stream/scan_paths.h"
 #include "test_support/input_rules.h"
 #include "test_support/write_answer.h"
 
@@ -28,7 +30,7 @@ std::vector<std::string> read_all(std::string_view input, std::size_t chunk, std
                                   token_scanner scan = nullptr) {
   auto r = std::make_unique<int_reader>();
   open_bytes_reader(*r, input, chunk);
-  if (scan != nullptr) r->scan = scan;
+  if (scan != nullptr) use_scanner(*r, scan);
   test_support::input_model rules{input};
   std::vector<std::string> seen;
   value_run run;
@@ -42,8 +44,7 @@ std::vector<std::string> read_all(std::string_view input, std::size_t chunk, std
         std::string shown;
         rules.next(v, shown);
       }
-      const std::size_t at =
-          input.size() - r->bytes.size() - static_cast<std::size_t>(r->end - r->pos);
+      const std::uint64_t at = bytes_consumed(*r);
       if (s == read_status::ok && run.size == batch && at != rules.pos)
         seen.push_back("!stopped at " + std::to_string(at));
     } else {
@@ -331,8 +332,7 @@ TEST(IntReader, ReportsReadAndWriteFailures) {
   const int full = ::open("/dev/full", O_WRONLY);
   ASSERT_GE(full, 0);
   open_fd_writer(*w, full);
-  open_bytes_reader(*r, "1 2", 1);
-  r->pending = w.get();
+  open_bytes_reader(*r, "1 2", 1, w.get());
   test_support::write_answer(*w, 7);
   EXPECT_FALSE(flush(*w));
   // Once output has failed, reading stops at the next refill.

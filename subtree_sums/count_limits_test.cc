@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "subtree_sums/subtree_sums.h"
+#include "subtree_sums/subtree_sums_eager.h"
 #include "subtree_sums/subtree_sums_ondemand.h"
 #include "test_support/in_process.h"
 #include "test_support/program_cases.h"

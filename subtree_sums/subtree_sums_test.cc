@@ -1,4 +1,4 @@
-#include "subtree_sums/subtree_sums.h"
+#include "subtree_sums/subtree_sums_eager.h"
 
 #include <gtest/gtest.h>
 

@@ -24,8 +24,7 @@ outcome run_on(Program program, std::string_view input,
   auto w = std::make_unique<int_stream::int_writer>();
   outcome result;
   int_stream::open_string_writer(*w, &result.out);
-  int_stream::open_bytes_reader(*in, input, chunk);
-  in->pending = w.get();
+  int_stream::open_bytes_reader(*in, input, chunk, w.get());
   result.failure = program(*in, *w);
   return result;
 }
