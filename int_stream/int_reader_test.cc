@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
+#include <cstring>
 #include <random>
 #include <string>
 #include <thread>
@@ -21,15 +23,19 @@ namespace int_stream {
 namespace {
 
 // Reads `input` to its first failure, `chunk` bytes per refill; returns the
-// values read, then the failure and its token as "!status token".
+// values read, then the failure and its token as "!status token" (for a
+// read error, its message in place of the token).
 // With `batch` > 0, reads runs of up to `batch` integers with read_run,
 // scanning with `scan` (the reader's own choice if null); a full run must
 // end just after its last value, as the rules place it. Otherwise reads one
-// value at a time with read_int.
+// value at a time with read_int. With `failure` not 0, every read after the
+// first `good` bytes fails with that errno.
 std::vector<std::string> read_all(std::string_view input, std::size_t chunk, std::size_t batch = 0,
-                                  token_scanner scan = nullptr) {
+                                  token_scanner scan = nullptr, std::size_t good = 0,
+                                  int failure = 0) {
   auto r = std::make_unique<int_reader>();
   open_bytes_reader(*r, input, chunk);
+  if (failure != 0) fail_reads_after(*r, good, failure);
   if (scan != nullptr) use_scanner(*r, scan);
   test_support::input_model rules{input};
   std::vector<std::string> seen;
@@ -60,6 +66,7 @@ std::vector<std::string> read_all(std::string_view input, std::size_t chunk, std
     const char* names[] = {"ok", "end", "bad", "range", "read", "write"};
     std::string last = std::string("!") + names[static_cast<int>(s)];
     if (!r->bad_token.empty()) last += " " + r->bad_token;
+    if (s == read_status::read_error) last.append(" ").append(read_failure_message(*r, s, "value"));
     seen.push_back(last);
     return seen;
   }
@@ -340,6 +347,38 @@ TEST(IntReader, ReportsReadAndWriteFailures) {
   EXPECT_EQ(s, read_status::write_error);
   EXPECT_EQ(read_failure_message(*r, s, "query 1"), "write error: No space left on device");
   ::close(full);
+}
+
+TEST(IntReader, StopsAtAFailedReadWhereverItFallsAndSaysWhatReadSaid) {
+  // Tokens that the scans take and tokens that read_int takes (a sign, nine
+  // digits), with the source failing after each byte in turn: in the middle
+  // of a token, just after one, between tokens.
+  const std::string input = "12 -345\t+6789 123456789\n0  7";
+  for (const int error : {EIO, ENOSPC}) {
+    const std::string said = std::string("!read read error: ") + std::strerror(error);
+    for (std::size_t good = 0; good <= input.size(); ++good) {
+      // What came before the failure, read by the rules, except that a
+      // token counts only once the byte after it has come: one that the
+      // failure cut short might have gone on.
+      const std::string_view came = std::string_view(input).substr(0, good);
+      test_support::input_model rules{came};
+      std::vector<std::string> expected;
+      std::int32_t v = 0;
+      std::string shown;
+      while (rules.next(v, shown) == read_status::ok && rules.pos < came.size())
+        expected.push_back(std::to_string(v));
+      expected.push_back(said);
+      for (std::size_t chunk : {std::size_t{1}, std::size_t{4}, reader_capacity}) {
+        SCOPED_TRACE(testing::Message() << "fails after " << good << ", chunk " << chunk);
+        EXPECT_EQ(read_all(input, chunk, 0, nullptr, good, error), expected);
+        for (const scan_path& path : scan_paths().all()) {
+          SCOPED_TRACE(path.name);
+          EXPECT_EQ(read_all(input, chunk, 3, path.run, good, error), expected);
+          EXPECT_EQ(read_all(input, chunk, 64, path.run, good, error), expected);
+        }
+      }
+    }
+  }
 }
 
 TEST(IntReader, DescribesBadValuesInOneLine) {

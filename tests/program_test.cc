@@ -25,12 +25,14 @@ std::string file_text(const std::string& path) {
   return text.str();
 }
 
+// Each program's path and name.
+const std::pair<const char*, const char*> programs[] = {
+    {SUBTREE_SUMS, "subtree-sums"},
+    {SUBTREE_SUMS_ONDEMAND, "subtree-sums-ondemand"},
+    {COLUMN_PAIRS, "column-pairs"},
+};
+
 TEST(Programs, AnswerTheBundledExamples) {
-  const std::pair<const char*, const char*> programs[] = {
-      {SUBTREE_SUMS, "subtree-sums"},
-      {SUBTREE_SUMS_ONDEMAND, "subtree-sums-ondemand"},
-      {COLUMN_PAIRS, "column-pairs"},
-  };
   for (auto [path, name] : programs) {
     const std::string base = std::string(EXAMPLES_DIR) + "/" + name;
     program_result r = run_program(path, file_text(base + ".in"));
@@ -238,6 +240,21 @@ TEST(Programs, FailWithOneLineAndStatusOneKeepingEarlierAnswers) {
     EXPECT_EQ(r.out, c.expected_out);
     EXPECT_EQ(r.err, c.expected_err);
   }
+}
+
+TEST(Programs, SayAFailedReadAsTheSystemSaysIt) {
+  // A directory for standard input: its first read(2) fails with EISDIR.
+  const int dir = ::open("/", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(dir, 0);
+  for (auto [path, name] : programs) {
+    test_support::run_options options;
+    options.input_fd = dir;
+    const program_result r = run_program(path, "", options);
+    EXPECT_EQ(r.status, 1) << name;
+    EXPECT_EQ(r.out, "") << name;
+    EXPECT_EQ(r.err, std::string(name) + ": read error: Is a directory\n");
+  }
+  ::close(dir);
 }
 
 TEST(Programs, AnswerEachQueryBeforeTheNextIsSent) {
