@@ -5,6 +5,7 @@
 #include <span>
 
 #include "int_stream/int_reader.h"
+#include "int_stream/int_writer.h"
 
 namespace column_pairs {
 

@@ -260,6 +260,7 @@ read_status read_one_run(int_reader& r, value_run& run) {
   const read_status s = read_int(r, run.values[0]);
   if (s != read_status::ok) return s;
   run.size = 1;
+  run.start = nullptr;  // read_int may have refilled the block on the way
   run.after = r.pos;
   run.fill = r.fills;
   return s;
@@ -268,12 +269,14 @@ read_status read_one_run(int_reader& r, value_run& run) {
 void stop_after(int_reader& r, const value_run& run, std::size_t i) {
   // The block must still hold the run: a refill since would have moved it.
   assert(run.fill == r.fills && i < run.size);
-  if (i + 1 == run.size) {
+  if (run.start == nullptr) {  // one value through read_int, which stopped just after it
     r.pos = run.after;
     return;
   }
-  // More than one value: read_buffered took them all from the block, and
-  // reads the same ones again from the same place.
+  // read_buffered took them all from the block, and reads the same ones
+  // again from the same place, up to value i and not a byte further: a run
+  // that stopped short of its most may have consumed whitespace after its
+  // last value.
   r.pos = run.start;
   std::int32_t again[run_length];
   [[maybe_unused]] const std::size_t got = read_buffered(r, again, i + 1);

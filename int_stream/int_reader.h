@@ -124,8 +124,9 @@ inline constexpr std::size_t run_length = 64;
 struct value_run {
   std::int32_t values[run_length];
   std::size_t size = 0;
-  // Where the run lies in the reader's block, and which filling of the
-  // block that is: detail::stop_after's business alone.
+  // Where the run lies in the reader's block (`start` null for one value
+  // read through read_int), and which filling of the block that is:
+  // detail::stop_after's business alone.
   const char* start = nullptr;
   const char* after = nullptr;
   std::uint64_t fill = 0;

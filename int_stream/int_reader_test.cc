@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <random>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -266,6 +267,72 @@ TEST(IntReader, ReadsAcrossFullBlocks) {
   EXPECT_EQ(read_all(input, 4093), expected);
   EXPECT_EQ(read_all(input, reader_capacity, 64), expected);
   EXPECT_EQ(read_all(input, 4093, 37), expected);
+}
+
+// read_values over `input`, `count` values in groups of `group`, refusing
+// the group that starts with value `refused` (none if negative). Returns
+// the values that the steps took, in order, then "!" and the failure, and
+// then "@" and where the reader stands. Every step must get whole groups,
+// numbered on from the last.
+template <std::size_t group>
+std::vector<std::string> read_groups(std::string_view input, std::size_t chunk, std::int64_t count,
+                                     std::int64_t refused) {
+  auto r = std::make_unique<int_reader>();
+  open_bytes_reader(*r, input, chunk);
+  std::vector<std::string> seen;
+  const std::string failure = read_values<group>(
+      *r, count, [](std::int64_t k) { return "value " + std::to_string(k); },
+      [&](std::int64_t first, std::span<const std::int32_t> values, std::string& refusal) {
+        EXPECT_EQ(values.size() % group, 0U);
+        EXPECT_EQ(first, static_cast<std::int64_t>(seen.size()));
+        for (std::size_t i = 0; i < values.size(); i += group) {
+          if (first + static_cast<std::int64_t>(i) == refused) {
+            refusal = "refused at " + std::to_string(values[i]);
+            return i;
+          }
+          for (std::size_t j = i; j < i + group; ++j) seen.push_back(std::to_string(values[j]));
+        }
+        return values.size();
+      });
+  seen.push_back("!" + failure);
+  seen.push_back("@" + std::to_string(bytes_consumed(*r)));
+  return seen;
+}
+
+TEST(IntReader, ReadValuesHandsOverWholeGroupsAndStopsJustAfterARefusedOne) {
+  // 30 values, some of them tokens that read_int takes, as blocks of every
+  // small size split them and their groups across runs.
+  std::string input;
+  std::vector<std::size_t> after;  // where each value's token ends
+  for (std::int32_t v = 0; v < 30; ++v) {
+    input += v % 7 == 3 ? "+" + std::to_string(v) : std::to_string(v);
+    after.push_back(input.size());
+    input += v % 4 == 0 ? "\n " : " ";
+  }
+  auto expect_groups = [&](auto read, std::int64_t group) {
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5},
+                              std::size_t{8}, reader_capacity}) {
+      for (std::int64_t refused :
+           {std::int64_t{-1}, std::int64_t{0}, group, 4 * group, 30 - group}) {
+        SCOPED_TRACE(testing::Message()
+                     << "groups of " << group << ", chunk " << chunk << ", refused " << refused);
+        std::vector<std::string> expected;
+        const std::int64_t taken = refused < 0 ? 30 : refused;
+        for (std::int64_t v = 0; v < taken; ++v) expected.push_back(std::to_string(v));
+        expected.push_back(refused < 0 ? "!" : "!refused at " + std::to_string(refused));
+        const std::int64_t last = refused < 0 ? 29 : refused + group - 1;
+        expected.push_back("@" + std::to_string(after[static_cast<std::size_t>(last)]));
+        EXPECT_EQ(read(input, chunk, 30, refused), expected);
+      }
+      // The input ends within a group: the failure names the value.
+      const std::vector<std::string> ended = read(input, chunk, 30 + group, -1);
+      ASSERT_EQ(ended.size(), 32U);
+      EXPECT_EQ(ended[30], "!value 30: expected an integer, found the end of the input");
+    }
+  };
+  expect_groups(read_groups<1>, 1);
+  expect_groups(read_groups<2>, 2);
+  expect_groups(read_groups<3>, 3);
 }
 
 // A pipe pair, closed when done with.

@@ -100,6 +100,9 @@ TEST(Programs, LeaveTheRestOfAFileForTheNextReader) {
       {SUBTREE_SUMS, "1 5 2 1 x1 tail", 1, "5 ", " tail"},
       {COLUMN_PAIRS, "200 2 0 0 tail", 1, "", " tail"},
       {SUBTREE_SUMS, "1 5 4 1 100005 1 1 tail", 1, "5 ", " 1 1 tail"},
+      // Refused as the last value of a run that a token for read_int ended.
+      {SUBTREE_SUMS, "1 5 3 1 100005 +1 tail", 1, "5 ", " +1 tail"},
+      {COLUMN_PAIRS, "4 2 3 0  1 0  200 5 +1 1", 1, "", " +1 1"},
       {SUBTREE_SUMS_ONDEMAND, "3 1 1 1 2 1 100005 1 1 1 tail", 1, "", " 1 1 1 tail"},
       {COLUMN_PAIRS, "4 2 3 0  1 0  200 5  1 1 tail", 1, "", "  1 1 tail"},
   };
