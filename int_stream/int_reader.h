@@ -33,8 +33,8 @@ enum class read_status : std::uint8_t {
 // Input source: a descriptor read with read(2) in blocks of up to
 // `reader_capacity` bytes, or a byte string handed out `chunk` bytes at a
 // time (for tests, which can so imitate a pipe's short reads and, with
-// fail_reads_after, a read that fails). Everything, tests included, reaches
-// it only through the functions below.
+// fail_reads_after, a read that fails). Programs reach it only through the
+// functions below; tests read `bad_token` too.
 //
 // block[0, end - block) holds the bytes read and not yet consumed from `pos`
 // on, and *end is always a NUL: a byte that is neither a digit nor

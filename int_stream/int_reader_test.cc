@@ -294,8 +294,10 @@ std::vector<std::string> read_groups(std::string_view input, std::size_t chunk, 
         }
         return values.size();
       });
-  seen.push_back("!" + failure);
-  seen.push_back("@" + std::to_string(bytes_consumed(*r)));
+  // Appended piece by piece: "@" + std::to_string(...) sets off a false
+  // -Wrestrict in GCC 12.
+  seen.push_back(std::string("!").append(failure));
+  seen.push_back(std::string("@").append(std::to_string(bytes_consumed(*r))));
   return seen;
 }
 
@@ -305,7 +307,8 @@ TEST(IntReader, ReadValuesHandsOverWholeGroupsAndStopsJustAfterARefusedOne) {
   std::string input;
   std::vector<std::size_t> after;  // where each value's token ends
   for (std::int32_t v = 0; v < 30; ++v) {
-    input += v % 7 == 3 ? "+" + std::to_string(v) : std::to_string(v);
+    if (v % 7 == 3) input += '+';
+    input += std::to_string(v);
     after.push_back(input.size());
     input += v % 4 == 0 ? "\n " : " ";
   }
@@ -321,7 +324,8 @@ TEST(IntReader, ReadValuesHandsOverWholeGroupsAndStopsJustAfterARefusedOne) {
         for (std::int64_t v = 0; v < taken; ++v) expected.push_back(std::to_string(v));
         expected.push_back(refused < 0 ? "!" : "!refused at " + std::to_string(refused));
         const std::int64_t last = refused < 0 ? 29 : refused + group - 1;
-        expected.push_back("@" + std::to_string(after[static_cast<std::size_t>(last)]));
+        expected.push_back(
+            std::string("@").append(std::to_string(after[static_cast<std::size_t>(last)])));
         EXPECT_EQ(read(input, chunk, 30, refused), expected);
       }
       // The input ends within a group: the failure names the value.
