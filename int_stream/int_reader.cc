@@ -317,7 +317,7 @@ std::string read_failure_message(const int_reader& r, read_status status, std::s
     case read_status::ok:
       return {};
     case read_status::end_of_input:
-      break;
+      break;  // said after the switch, which must end in a return
     case read_status::not_integer:
       return head + ": expected an integer, found " + quoted(r.bad_token);
     case read_status::out_of_range:

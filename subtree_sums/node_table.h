@@ -77,9 +77,9 @@ struct alignas(huge_page_size) node_table {
     packed_answer answers[node_capacity];
   };
   // The evaluation's room: the depth-first walk's explicit stack, or the
-  // breadth-first pass's queue. Each node in either is in_progress, so
-  // neither ever holds more than node_capacity nodes. It comes last: a
-  // shallow forest touches only the starts of its arrays.
+  // breadth-first pass's queue. A node enters either only as it becomes
+  // in_progress, so neither ever holds more than node_capacity nodes. It
+  // comes last: a shallow forest touches only the starts of its arrays.
   union {
     frame stack[node_capacity];
     breadth_queue queue;
