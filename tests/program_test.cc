@@ -29,12 +29,14 @@ std::string file_text(const std::string& path) {
   return text.str();
 }
 
+// Each program's path and name.
+const std::pair<const char*, const char*> programs[] = {
+    {SUBTREE_SUMS, "subtree-sums"},
+    {SUBTREE_SUMS_ONDEMAND, "subtree-sums-ondemand"},
+    {COLUMN_PAIRS, "column-pairs"},
+};
+
 TEST(Programs, AnswerTheBundledExamples) {
-  const std::pair<const char*, const char*> programs[] = {
-      {SUBTREE_SUMS, "subtree-sums"},
-      {SUBTREE_SUMS_ONDEMAND, "subtree-sums-ondemand"},
-      {COLUMN_PAIRS, "column-pairs"},
-  };
   for (auto [path, name] : programs) {
     const std::string base = std::string(EXAMPLES_DIR) + "/" + name;
     program_result r = run_program(path, file_text(base + ".in"));
@@ -102,6 +104,9 @@ TEST(Programs, LeaveTheRestOfAFileForTheNextReader) {
       {SUBTREE_SUMS, "1 5 2 1 x1 tail", 1, "5 ", " tail"},
       {COLUMN_PAIRS, "200 2 0 0 tail", 1, "", " tail"},
       {SUBTREE_SUMS, "1 5 4 1 100005 1 1 tail", 1, "5 ", " 1 1 tail"},
+      // Refused as the last value of a run that a token for read_int ended.
+      {SUBTREE_SUMS, "1 5 3 1 100005 +1 tail", 1, "5 ", " +1 tail"},
+      {COLUMN_PAIRS, "4 2 3 0  1 0  200 5 +1 1", 1, "", " +1 1"},
       {SUBTREE_SUMS_ONDEMAND, "3 1 1 1 2 1 100005 1 1 1 tail", 1, "", " 1 1 1 tail"},
       {COLUMN_PAIRS, "4 2 3 0  1 0  200 5  1 1 tail", 1, "", "  1 1 tail"},
   };
@@ -242,6 +247,21 @@ TEST(Programs, FailWithOneLineAndStatusOneKeepingEarlierAnswers) {
     EXPECT_EQ(r.out, c.expected_out);
     EXPECT_EQ(r.err, c.expected_err);
   }
+}
+
+TEST(Programs, SayAFailedReadAsTheSystemSaysIt) {
+  // A directory for standard input: its first read(2) fails with EISDIR.
+  const int dir = ::open("/", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(dir, 0);
+  for (auto [path, name] : programs) {
+    test_support::run_options options;
+    options.input_fd = dir;
+    const program_result r = run_program(path, "", options);
+    EXPECT_EQ(r.status, 1) << name;
+    EXPECT_EQ(r.out, "") << name;
+    EXPECT_EQ(r.err, std::string(name) + ": read error: Is a directory\n");
+  }
+  ::close(dir);
 }
 
 TEST(Programs, AnswerEachQueryBeforeTheNextIsSent) {

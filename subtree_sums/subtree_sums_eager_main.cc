@@ -1,5 +1,5 @@
 #include "int_stream/program_main.h"
-#include "subtree_sums/subtree_sums.h"
+#include "subtree_sums/subtree_sums_eager.h"
 
 int main(int argc, char** argv) {
   const int_stream::program_about about = {
