@@ -1,6 +1,7 @@
 #include "subtree_sums/answer_writer.h"
 
 #include "subtree_sums/answer_kernels.h"
+#include "subtree_sums/put_packed_answer.h"
 
 namespace subtree_sums {
 

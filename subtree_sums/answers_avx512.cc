@@ -15,6 +15,7 @@
 #include "simd/targets.h"
 #include "subtree_sums/answer_kernels.h"
 #include "subtree_sums/packed_answer.h"
+#include "subtree_sums/put_packed_answer.h"
 
 #if defined(__GNUC__) && !defined(__clang__)
 // GCC 12's own AVX-512 headers pass undefined vectors through masked

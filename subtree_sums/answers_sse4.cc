@@ -12,6 +12,7 @@
 #include "simd/targets.h"
 #include "subtree_sums/answer_kernels.h"
 #include "subtree_sums/packed_answer.h"
+#include "subtree_sums/put_packed_answer.h"
 
 SIMD_BEGIN_TARGET(SIMD_SSE4_FEATURES)
 #include "simd/sse4.h"

@@ -11,6 +11,7 @@
 #include "simd/target_region.h"
 #include "subtree_sums/answer_kernels.h"
 #include "subtree_sums/packed_answer.h"
+#include "subtree_sums/put_packed_answer.h"
 
 namespace subtree_sums {
 

@@ -2,14 +2,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "int_stream/write_all.h"
 #include "test_support/run_program.h"
 
 namespace {
@@ -25,12 +29,14 @@ std::string file_text(const std::string& path) {
   return text.str();
 }
 
+// Each program's path and name.
+const std::pair<const char*, const char*> programs[] = {
+    {SUBTREE_SUMS, "subtree-sums"},
+    {SUBTREE_SUMS_ONDEMAND, "subtree-sums-ondemand"},
+    {COLUMN_PAIRS, "column-pairs"},
+};
+
 TEST(Programs, AnswerTheBundledExamples) {
-  const std::pair<const char*, const char*> programs[] = {
-      {SUBTREE_SUMS, "subtree-sums"},
-      {SUBTREE_SUMS_ONDEMAND, "subtree-sums-ondemand"},
-      {COLUMN_PAIRS, "column-pairs"},
-  };
   for (auto [path, name] : programs) {
     const std::string base = std::string(EXAMPLES_DIR) + "/" + name;
     program_result r = run_program(path, file_text(base + ".in"));
@@ -98,6 +104,9 @@ TEST(Programs, LeaveTheRestOfAFileForTheNextReader) {
       {SUBTREE_SUMS, "1 5 2 1 x1 tail", 1, "5 ", " tail"},
       {COLUMN_PAIRS, "200 2 0 0 tail", 1, "", " tail"},
       {SUBTREE_SUMS, "1 5 4 1 100005 1 1 tail", 1, "5 ", " 1 1 tail"},
+      // Refused as the last value of a run that a token for read_int ended.
+      {SUBTREE_SUMS, "1 5 3 1 100005 +1 tail", 1, "5 ", " +1 tail"},
+      {COLUMN_PAIRS, "4 2 3 0  1 0  200 5 +1 1", 1, "", " +1 1"},
       {SUBTREE_SUMS_ONDEMAND, "3 1 1 1 2 1 100005 1 1 1 tail", 1, "", " 1 1 1 tail"},
       {COLUMN_PAIRS, "4 2 3 0  1 0  200 5  1 1 tail", 1, "", "  1 1 tail"},
   };
@@ -240,6 +249,21 @@ TEST(Programs, FailWithOneLineAndStatusOneKeepingEarlierAnswers) {
   }
 }
 
+TEST(Programs, SayAFailedReadAsTheSystemSaysIt) {
+  // A directory for standard input: its first read(2) fails with EISDIR.
+  const int dir = ::open("/", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(dir, 0);
+  for (auto [path, name] : programs) {
+    test_support::run_options options;
+    options.input_fd = dir;
+    const program_result r = run_program(path, "", options);
+    EXPECT_EQ(r.status, 1) << name;
+    EXPECT_EQ(r.out, "") << name;
+    EXPECT_EQ(r.err, std::string(name) + ": read error: Is a directory\n");
+  }
+  ::close(dir);
+}
+
 TEST(Programs, AnswerEachQueryBeforeTheNextIsSent) {
   for (const char* path : {SUBTREE_SUMS, SUBTREE_SUMS_ONDEMAND}) {
     SCOPED_TRACE(path);
@@ -267,6 +291,134 @@ TEST(Programs, EndWithoutWaitingForTheEndOfInput) {
     test_support::live_program p = test_support::start_program(path);
     test_support::send(p, input);
     EXPECT_EQ(test_support::wait_exit(p, 10000), 0);
+  }
+}
+
+TEST(Programs, ReadANonBlockingInputAsTheyReadAFile) {
+  // A parent may hand over a pipe that it set O_NONBLOCK: a read then
+  // fails with EAGAIN while the writer pauses, instead of waiting. Fed in
+  // pieces that end inside tokens, a pause before each, every program must
+  // answer as it does from a file.
+  const std::pair<const char*, const char*> programs[] = {
+      {SUBTREE_SUMS, "subtree-sums"},
+      {SUBTREE_SUMS_ONDEMAND, "subtree-sums-ondemand"},
+      {COLUMN_PAIRS, "column-pairs"},
+  };
+  for (auto [path, name] : programs) {
+    SCOPED_TRACE(name);
+    const std::string input = file_text(std::string(EXAMPLES_DIR) + "/" + name + ".in");
+    const input_file file(input);
+    const program_result from_file = run_on_file(path, file);
+    EXPECT_EQ(from_file.status, 0) << from_file.err;
+    // Close-on-exec, so that the child holds no copy of the writing end
+    // and sees the input end when the feeder closes it.
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    ASSERT_EQ(::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK), 0);
+    std::thread feeder([&input, fd = fds[1]] {
+      constexpr std::size_t piece = 5;
+      for (std::size_t at = 0; at < input.size(); at += piece) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        int_stream::write_all(fd, input.data() + at, std::min(piece, input.size() - at));
+      }
+      ::close(fd);
+    });
+    test_support::run_options options;
+    options.input_fd = fds[0];
+    const program_result from_pipe = run_program(path, "", options);
+    feeder.join();
+    ::close(fds[0]);
+    EXPECT_EQ(from_pipe.status, from_file.status);
+    EXPECT_EQ(from_pipe.out, from_file.out);
+    EXPECT_EQ(from_pipe.err, from_file.err);
+  }
+}
+
+// Started with arguments: --help and --version answer on standard output
+// and read nothing; anything else is refused with the usage line.
+struct named_program {
+  const char* path;
+  std::string name;
+};
+
+const named_program all_programs[] = {
+    {SUBTREE_SUMS, "subtree-sums"},
+    {SUBTREE_SUMS_ONDEMAND, "subtree-sums-ondemand"},
+    {COLUMN_PAIRS, "column-pairs"},
+};
+
+program_result run_with_args(const char* path, std::vector<std::string> args,
+                             stdout_kind out = stdout_kind::captured) {
+  test_support::run_options options;
+  options.out = out;
+  options.args = std::move(args);
+  // Input they would answer, to show that they do not read it.
+  return run_program(path, "1 5 1 1", options);
+}
+
+TEST(ProgramArguments, HelpSaysTheInputTheOutputFormAndTheManPage) {
+  for (const named_program& p : all_programs) {
+    SCOPED_TRACE(p.name);
+    const program_result r = run_with_args(p.path, {"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.rfind("usage: " + p.name + " < input\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("Reads whitespace-separated decimal integers from standard input"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("no newline at the end"), std::string::npos) << r.out;
+    if (p.name != "column-pairs") {
+      EXPECT_NE(r.out.find("followed by one space"), std::string::npos) << r.out;
+    }
+    EXPECT_NE(r.out.find("\nManual: man " + p.name + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("man -l man/" + p.name + ".1"), std::string::npos) << r.out;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 72u) << line;
+    EXPECT_EQ(r.out.back(), '\n');
+  }
+}
+
+TEST(ProgramArguments, VersionSaysTheNameAndTheProjectsVersion) {
+  for (const named_program& p : all_programs) {
+    SCOPED_TRACE(p.name);
+    const program_result r = run_with_args(p.path, {"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, p.name + " " + PROGRAMS_VERSION + "\n");
+  }
+}
+
+TEST(ProgramArguments, SayAFailedWriteOfTheirAnswer) {
+  for (const named_program& p : all_programs) {
+    for (const char* arg : {"--help", "--version"}) {
+      SCOPED_TRACE(p.name + " " + arg);
+      const program_result r = run_with_args(p.path, {arg}, stdout_kind::dev_full);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, p.name + ": write error: No space left on device\n");
+    }
+  }
+}
+
+TEST(ProgramArguments, RefuseAnyOtherWithTheUsageLineAndStatusTwo) {
+  const std::vector<std::string> refused[] = {
+      {"-h"},
+      {"--help", "--version"},
+      {"--version", "x"},
+      {"--helpx"},
+      {"--vers"},
+      {"input.txt"},
+      {""},
+      {"--"},
+  };
+  for (const named_program& p : all_programs) {
+    for (const std::vector<std::string>& args : refused) {
+      SCOPED_TRACE(p.name + " " + args[0] + (args.size() > 1 ? " " + args[1] : ""));
+      const program_result r = run_with_args(p.path, args);
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, "usage: " + p.name +
+                           " < input  (it takes no arguments and reads standard input)\n");
+    }
   }
 }
 

@@ -1,0 +1,139 @@
+// The room a scanner is given: whatever number of values it has stored
+// when the room runs out, it stores nothing at or past values[max].
+#include <gtest/gtest.h>
+#include <sanitizer/asan_interface.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "int_stream/int_reader.h"
+#include "int_stream/scan_paths.h"
+#include "test_support/input_rules.h"
+
+namespace int_stream {
+namespace {
+
+// `count` tokens that every scanner takes whole, after a blank as a run
+// starts after the value that ended the last one, and each followed by a
+// space: of `fewest` to `most` (at most seven) digits, the widths in turn,
+// a "-" before every third where `signs`.
+std::string plain_tokens(std::size_t count, std::size_t fewest, std::size_t most, bool signs) {
+  std::string text = " ";
+  for (std::size_t i = 0; i < count; ++i) {
+    if (signs && i % 3 == 2) text += '-';
+    const std::size_t width = fewest + i % (most - fewest + 1);
+    for (std::size_t k = 0; k < width; ++k) text += static_cast<char>('0' + (i * 7 + k * 3) % 10);
+    text += ' ';
+  }
+  return text;
+}
+
+// Room for `max` values between two guards of canaries, which an ASan
+// build also poisons, so that a store into them is reported where it
+// happens; other builds find it when the guards are checked.
+class guarded_room {
+ public:
+  explicit guarded_room(std::size_t max) : storage_(guard + max + guard, canary) {
+    ASAN_POISON_MEMORY_REGION(storage_.data(), guard * sizeof(std::int32_t));
+    ASAN_POISON_MEMORY_REGION(values() + max, guard * sizeof(std::int32_t));
+  }
+  ~guarded_room() { unpoison(); }
+  guarded_room(const guarded_room&) = delete;
+  guarded_room& operator=(const guarded_room&) = delete;
+
+  std::int32_t* values() { return storage_.data() + guard; }
+
+  bool guards_intact() {
+    unpoison();
+    return std::all_of(storage_.begin(), storage_.begin() + guard,
+                       [](std::int32_t v) { return v == canary; }) &&
+           std::all_of(storage_.end() - guard, storage_.end(),
+                       [](std::int32_t v) { return v == canary; });
+  }
+
+ private:
+  static constexpr std::size_t guard = 16;            // wider than any one store
+  static constexpr std::int32_t canary = 0x5A5A5A5A;  // more digits than the tokens have
+
+  void unpoison() {
+    ASAN_UNPOISON_MEMORY_REGION(storage_.data(), storage_.size() * sizeof(std::int32_t));
+  }
+
+  std::vector<std::int32_t> storage_;
+};
+
+TEST(ScanRoom, EveryPathStoresNothingPastTheRoomWhateverIsLeftOver) {
+  // Every room a reader gives, against texts of 1 to run_length + 8 tokens.
+  // A scanner is called as the reader calls it: with the room that is
+  // left, again after each token it leaves to scan_simple_int. So a room
+  // that the tokens fill leaves every remainder, 1 to 7, after the groups
+  // of eight that a scanner may store at once.
+  struct shape {
+    std::size_t fewest, most;
+    bool signs;
+  };
+  const shape shapes[] = {{1, 1, false}, {1, 4, true}, {5, 7, true}};
+  for (const auto& [fewest, most, signs] : shapes) {
+    for (std::size_t tokens = 1; tokens <= run_length + 8; ++tokens) {
+      const std::string text = plain_tokens(tokens, fewest, most, signs);
+      // The values by the rules, and where each token ends.
+      std::vector<std::int32_t> expected;
+      std::vector<std::size_t> ends;
+      test_support::input_model rules{text};
+      std::int32_t v = 0;
+      std::string shown;
+      while (rules.next(v, shown) == read_status::ok) {
+        expected.push_back(v);
+        ends.push_back(rules.pos);
+      }
+      ASSERT_EQ(expected.size(), tokens);
+      // As in the reader's block: the NUL at the end, then padding left
+      // from an earlier read, tokens that must not be taken.
+      std::string block = text + '\0';
+      while (block.size() < text.size() + 1 + reader_padding) block += "11 ";
+      const char* end = block.data() + text.size();
+      for (std::size_t max = 1; max <= run_length; ++max) {
+        for (const scan_path& path : scan_paths().all()) {
+          SCOPED_TRACE(testing::Message()
+                       << path.name << ", room " << max << ", " << tokens << " tokens of " << fewest
+                       << " to " << most << " digits");
+          guarded_room room(max);
+          std::int32_t* values = room.values();
+          const char* p = block.data();
+          std::size_t count = 0;
+          while (count < max) {
+            const std::size_t n = path.run(p, end, values + count, max - count);
+            ASSERT_LE(n, max - count);
+            count += n;
+            ASSERT_TRUE(std::equal(values, values + count, expected.begin()));
+            // Just after the last value taken, or past whitespace after it
+            // where it stopped short of the room.
+            const auto at = static_cast<std::size_t>(p - block.data());
+            const std::size_t after = count == 0 ? 0 : ends[count - 1];
+            ASSERT_GE(at, after);
+            ASSERT_LE(at, text.size());
+            ASSERT_TRUE(count < max || at == after);
+            ASSERT_TRUE(std::all_of(text.begin() + after, text.begin() + at,
+                                    [](char c) { return c == ' '; }));
+            if (count == max || !scan_simple_int(p, end, values[count])) break;
+            ASSERT_EQ(values[count], expected[count]);
+            ++count;
+          }
+          ASSERT_TRUE(room.guards_intact());
+          // Where the processor is big-endian, the portable scan and
+          // scan_simple_int leave every token to read_int.
+          if constexpr (std::endian::native == std::endian::little) {
+            ASSERT_EQ(count, std::min(max, tokens));
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace int_stream
