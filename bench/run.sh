@@ -29,6 +29,7 @@ command -v hyperfine >/dev/null || need+=(hyperfine)
 [ -x /usr/bin/time ] || need+=(time)
 command -v gnuplot >/dev/null || need+=(gnuplot-nox)
 command -v bc >/dev/null || need+=(bc)
+command -v perf >/dev/null || need+=(linux-perf)
 if [ ${#need[@]} -gt 0 ]; then
   if [ "$(id -u)" -eq 0 ]; then
     apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
@@ -45,7 +46,7 @@ stage "building the programs and the yardsticks (build/default)"
 cmake --preset default >/dev/null
 cmake --build --preset default >/dev/null
 # The same programs with fewer vector paths built in, to compare paths.
-for isa in avx2 portable; do
+for isa in avx2 sse4 portable; do
   stage "building the programs with SCAN_ISA=$isa (build/bench-$isa)"
   cmake -S . -B "build/bench-$isa" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSCAN_ISA=$isa \
     -DBUILD_TESTING=OFF -DBUILD_BENCH=OFF >/dev/null
@@ -107,8 +108,8 @@ table_head() {
 # output thrown away and through a pipe, and how many times less CPU it
 # takes than the plain parse (the fixed yardstick) and the hand-written
 # rival; medians of the rounds. BUILD names the build in build/: default
-# (shown as all: every vector path), or bench-avx2 or bench-portable for
-# those with fewer vector paths.
+# (shown as all: every vector path), or bench-avx2, bench-sse4 or
+# bench-portable for those with fewer vector paths.
 compare() {
   local build=$1 name=$2 input=$3 program=$4 rival=${5:-}
   local mode t line path=$root/build/$build/$program shown=${build#bench-}
@@ -210,13 +211,60 @@ streams tree "$out/tree.in" subtree-sums-ondemand
 streams marks "$out/marks.in" column-pairs
 
 echo
-echo "# The builds with fewer vector paths (SCAN_ISA=avx2, portable) against the plain parse"
+echo "# The builds with fewer vector paths (SCAN_ISA=avx2, sse4, portable) against the plain parse"
 table_head
-for isa in avx2 portable; do
+for isa in avx2 sse4 portable; do
   compare "bench-$isa" tree "$out/tree.in" subtree-sums
   compare "bench-$isa" tree "$out/tree.in" subtree-sums-ondemand
   compare "bench-$isa" marks "$out/marks.in" column-pairs
 done
+
+# perf_counts BUILD INPUT PROGRAM: the cycles and instructions of one
+# perf stat of 20 runs of the program over INPUT, output thrown away, on
+# the one core $core ("cycles instructions"). Through sh -c, so that each
+# run gets the input afresh.
+core=${CORE:-$(($(nproc) - 1))}
+perf_counts() {
+  taskset -c "$core" perf stat -x, -r 20 -e cycles,instructions \
+    sh -c "exec $root/build/$1/$3 < $2 > /dev/null" 2>&1 >/dev/null |
+    awk -F, '$3 == "cycles" { c = $1 } $3 == "instructions" { i = $1 } END { print c, i }'
+}
+
+# against_default BUILD NAME INPUT PROGRAM: the program of BUILD and of the
+# default build in alternating rounds on one core, and the medians of the
+# default's cycles and instructions over BUILD's: how many times fewer
+# BUILD takes (below 1, more).
+against_default() {
+  local build=$1 name=$2 input=$3 program=$4 k
+  local dc=() di=() bc=() bi=()
+  for ((k = 0; k < rounds; k++)); do
+    read -r c i < <(perf_counts default "$input" "$program")
+    dc+=("$c") di+=("$i")
+    read -r c i < <(perf_counts "$build" "$input" "$program")
+    bc+=("$c") bi+=("$i")
+  done
+  local mdc mdi mbc mbi
+  mdc=$(median "${dc[@]}") mdi=$(median "${di[@]}") mbc=$(median "${bc[@]}") mbi=$(median "${bi[@]}")
+  printf '%-22s %-9s %-6s %9.1f M %6.2f %9.1f M %6.2f\n' "$program" "${build#bench-}" "$name" \
+    "$(echo "$mbc / 1000000" | bc -l)" "$(ratio "$mdc" "$mbc")" \
+    "$(echo "$mbi / 1000000" | bc -l)" "$(ratio "$mdi" "$mbi")"
+}
+
+echo
+echo "# Each build's cycles and instructions (perf stat, 20 runs, output thrown away) against the"
+echo "# default build's, on core $core alone, in $rounds alternating rounds: the medians, and how many"
+echo "# times fewer than the default build's they are (below 1: more)"
+if taskset -c "$core" perf stat -x, -e cycles true 2>&1 >/dev/null | grep -q '^[0-9]'; then
+  stage "counting cycles of each build on core $core"
+  printf '%-22s %-9s %-6s %11s %6s %11s %6s\n' program build input cycles "x" instructions "x"
+  for isa in avx2 sse4 portable; do
+    against_default "bench-$isa" tree "$out/tree.in" subtree-sums
+    against_default "bench-$isa" tree "$out/tree.in" subtree-sums-ondemand
+    against_default "bench-$isa" marks "$out/marks.in" column-pairs
+  done
+else
+  echo "(perf cannot count cycles here: no hardware counters, or perf_event_paranoid forbids it)"
+fi
 
 echo
 echo "# The bundled examples: CPU time and page faults per run, against the plain parse"
