@@ -12,11 +12,11 @@
 
 #include "int_stream/int_reader.h"
 #include "int_stream/int_writer.h"
+#include "int_stream/scan_paths.h"
 #include "subtree_sums/answer_packer.h"
 #include "subtree_sums/answer_writer.h"
 #include "subtree_sums/node_table.h"
-#include "subtree_sums/queries.h"
-#include "subtree_sums/subtree_sums.h"
+#include "subtree_sums/subtree_sums_eager.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ void scan(benchmark::State& state, int_stream::token_scanner scanner, const std:
   std::size_t values = 0;
   for (auto _ : state) {
     int_stream::open_bytes_reader(*r, text);
-    r->scan = scanner;
+    int_stream::use_scanner(*r, scanner);
     while (int_stream::read_run(*r, run, int_stream::run_length) == int_stream::read_status::ok)
       values += run.size;
     benchmark::DoNotOptimize(run.values[0]);
@@ -171,9 +171,7 @@ void answer_queries(benchmark::State& state) {
     out.clear();
     int_stream::open_bytes_reader(*r, queries);
     int_stream::open_string_writer(*w, &out);
-    const std::string failure = subtree_sums::answer_queries(
-        *r, *w, t, [&](std::int32_t x) { return subtree_sums::eager::render_answer(t, x); },
-        [&](std::int32_t q) { subtree_sums::eager::render_for_queries(t, q); });
+    const std::string failure = subtree_sums::eager::answer_from_sums(*r, *w, t);
     if (!failure.empty() || !int_stream::flush(*w)) state.SkipWithError("queries failed");
   }
   state.counters["queries"] = benchmark::Counter(static_cast<double>(state.iterations()) * 2e6,

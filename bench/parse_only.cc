@@ -1,6 +1,7 @@
-// The floor the programs are measured against: reads and parses every
-// integer of standard input with the programs' own reader, and nothing more
-// (no lookups, no output).
+// What the programs' own reader costs on its own: reads and parses every
+// integer of standard input with it, and nothing more (no lookups, no
+// output). The benchmark's yardstick is plain-parse, which shares no code
+// with the programs.
 #include <cstdint>
 #include <cstdio>
 

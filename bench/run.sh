@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # Builds everything in Release, generates the benchmark inputs and measures
 # each program side by side with its yardsticks, then how its cost grows
-# with its input.
+# with its input; closes with one headline line per program.
 #
-#   bench/run.sh            the whole report (about four minutes on 15 cores)
+#   bench/run.sh            the whole report (4 to 5 minutes on 15 cores)
 #   RUNS=5 bench/run.sh     fewer timed runs per command (default 10)
-#   ROUNDS=9 bench/run.sh   more rounds of the ratio rows (default 5)
+#   ROUNDS=9 bench/run.sh   more rounds of the repeated rows (default 5)
 #
 # CPU time is user + system, the mean over the runs that hyperfine reports.
 # Each hyperfine run times its commands side by side, so they share the
-# machine's state; the rows against the plain parse and the rival give the
-# median, over several such runs, of each time and each ratio. Peak memory
-# comes from GNU time. Inputs go to bench/out/ (about 160 MB), the growth
-# plot to bench/growth.png. Missing tools (hyperfine, GNU time, bc, gnuplot)
-# are installed with apt-get when run as root.
+# machine's state; the rows against the plain parse and the rival, and the
+# growth rows, give the median over several such runs. Every ratio points
+# one way: the other command's CPU time over the program's, how many times
+# less CPU the program takes. Peak memory comes from GNU time. Inputs go to
+# bench/out/ (about 200 MB), the growth plot to bench/growth.png. Missing
+# tools (hyperfine, GNU time, bc, gnuplot) are installed with apt-get when
+# run as root. Every line of the report fits in 100 columns.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -27,6 +29,7 @@ command -v hyperfine >/dev/null || need+=(hyperfine)
 [ -x /usr/bin/time ] || need+=(time)
 command -v gnuplot >/dev/null || need+=(gnuplot-nox)
 command -v bc >/dev/null || need+=(bc)
+command -v perf >/dev/null || need+=(linux-perf)
 if [ ${#need[@]} -gt 0 ]; then
   if [ "$(id -u)" -eq 0 ]; then
     apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
@@ -56,6 +59,7 @@ gen() {  # gen NAME KIND COUNT: generate an input once
   stage "generating bench/out/$1.in ($2, $3)"
   "$bin/gen-inputs" "$2" "$3" > "$out/$1.in"
 }
+megabytes() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%.1f MB", b / 1e6 }'; }
 gen tree tree 2000000
 gen chain chain 100000
 gen ladder ladder 100000
@@ -89,43 +93,61 @@ peak_kib() {  # peak_kib INPUT PROGRAM (a name in build/default, or a path)
 ratio() { echo "$1 / $2" | bc -l; }
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+least() { printf '%s\n' "$@" | sort -g | head -n 1; }
+most() { printf '%s\n' "$@" | sort -g | tail -n 1; }
+ms() { echo "$1 * 1000" | bc -l; }
 
-# compare NAME INPUT PROGRAM [RIVAL [STREAMS...]]: the program's CPU time and
-# its ratios, with the output thrown away and through a pipe, to the plain
-# parse (the fixed yardstick) and to the hand-written rival; then how many
-# times faster it is than the standard-streams versions, and its peak memory.
-# PROGRAM may be a path, for another build of it.
+# The headline of each program, from its row on its main input, piped.
+declare -A headline_ms headline_plain headline_rival
+
+table_head() {
+  printf '%-22s %-8s %-7s %-6s %9s %8s %8s\n' program build input output CPU plain rival
+}
+
+# compare BUILD NAME INPUT PROGRAM [RIVAL]: the program's CPU time, with the
+# output thrown away and through a pipe, and how many times less CPU it
+# takes than the plain parse (the fixed yardstick) and the hand-written
+# rival; medians of the rounds. BUILD names the build in build/: default
+# (shown as all: every vector path), or bench-avx2, bench-sse4 or
+# bench-portable for those with fewer vector paths.
 compare() {
-  local name=$1 input=$2 program=$3 rival=${4:-}
-  shift 3
-  [ $# -gt 0 ] && shift
-  local mode t line shown=${program#"$root"/build/}
-  stage "timing $shown on $name ($rounds rounds of $runs runs, null and pipe)"
+  local build=$1 name=$2 input=$3 program=$4 rival=${5:-}
+  local mode t line path=$root/build/$build/$program shown=${build#bench-}
+  [ "$build" = default ] && shown=all
+  stage "timing $build/$program on $name ($rounds rounds of $runs runs, null and pipe)"
   for mode in null pipe; do
     # One hyperfine run per round, its commands side by side; the medians
     # over the rounds, which drift with the machine's load.
     local r times=() plain=() rivals=()
     for ((r = 0; r < rounds; r++)); do
-      mapfile -t t < <(cpu_seconds "$mode" "$input" "$program" plain-parse ${rival:+"$rival"})
+      mapfile -t t < <(cpu_seconds "$mode" "$input" "$path" plain-parse ${rival:+"$rival"})
       times+=("${t[0]}")
-      plain+=("$(ratio "${t[0]}" "${t[1]}")")
-      [ -n "$rival" ] && rivals+=("$(ratio "${t[0]}" "${t[2]}")")
+      plain+=("$(ratio "${t[1]}" "${t[0]}")")
+      [ -n "$rival" ] && rivals+=("$(ratio "${t[2]}" "${t[0]}")")
     done
-    line=$(printf '%-34s %-6s %-4s %7.1f ms %5.2f x plain' "$shown" "$name" "$mode" \
-      "$(echo "$(median "${times[@]}") * 1000" | bc -l)" "$(median "${plain[@]}")")
-    [ -n "$rival" ] && line+=$(printf ' %5.2f x rival' "$(median "${rivals[@]}")")
+    line=$(printf '%-22s %-8s %-7s %-6s %6.1f ms %7.2fx' "$program" "$shown" "$name" \
+      "$mode" "$(ms "$(median "${times[@]}")")" "$(median "${plain[@]}")")
+    [ -n "$rival" ] && line+=$(printf ' %7.2fx' "$(median "${rivals[@]}")")
     echo "$line"
+    if [ "$mode" = pipe ] && [ -n "$rival" ]; then
+      headline_ms[$program]=$(ms "$(median "${times[@]}")")
+      headline_plain[$program]=$(median "${plain[@]}")
+      headline_rival[$program]=$(median "${rivals[@]}")
+    fi
   done
-  line=$(printf '%-34s %-6s peak %s KiB' "" "$name" "$(peak_kib "$input" "$program")")
-  if [ $# -gt 0 ]; then
-    mapfile -t t < <(cpu_seconds pipe "$input" "$program" "$@")
-    local i=1 b
-    for b in "$@"; do
-      line+=$(printf ', %.1f x %s' "$(ratio "${t[$i]}" "${t[0]}")" "${b#"$program"-}")
-      i=$((i + 1))
-    done
-  fi
-  echo "$line"
+}
+
+# streams NAME INPUT PROGRAM: the program's peak memory, and how many times
+# less CPU it takes than the same algorithm on the standard streams, untied
+# from each other and as they start, output piped, in one hyperfine run.
+streams() {
+  local name=$1 input=$2 program=$3 t
+  stage "timing $program on $name against the standard streams"
+  mapfile -t t < <(cpu_seconds pipe "$input" "$program" "$program-untied-streams" \
+    "$program-default-streams")
+  printf '%-22s %-7s %8.1f MiB %8.1fx %8.1fx\n' "$program" "$name" \
+    "$(echo "$(peak_kib "$input" "$program") / 1024" | bc -l)" \
+    "$(ratio "${t[1]}" "${t[0]}")" "$(ratio "${t[2]}" "${t[0]}")"
 }
 
 # small NAME PROGRAM: CPU time and page faults per run of PROGRAM over the
@@ -137,43 +159,116 @@ small() {
   stage "timing $2 on examples/$1.in ($((runs * 50)) runs)"
   mapfile -t t < <("$bin/run-many" $((runs * 50)) "$root/examples/$1.in" "$bin/$2" "$bin/plain-parse")
   local -a mine=(${t[0]}) plain=(${t[1]})
-  printf '%-34s %6.0f us %5.2f x plain, %4.0f page faults (plain %.0f)\n' "$2" "${mine[0]}" \
-    "$(ratio "${mine[0]}" "${plain[0]}")" "${mine[1]}" "${plain[1]}"
+  printf '%-22s %-33s %6.0f us %7.2fx %7.0f %7.0f\n' "$2" "examples/$1.in" "${mine[0]}" \
+    "$(ratio "${plain[0]}" "${mine[0]}")" "${mine[1]}" "${plain[1]}"
 }
 
+commit=$(git rev-parse --short HEAD 2>/dev/null || echo unknown)
+[ -z "$(git status --porcelain --untracked-files=no 2>/dev/null)" ] || commit+=" with local changes"
 cat <<LEGEND
-# Legend. CPU: user + system time, the mean of $runs runs (hyperfine), on
-#   $(nproc) x $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')
-# null: output thrown away; pipe: output read through a pipe by hyperfine.
-# x plain: CPU / CPU of the plain parse (bench/plain_parse.cc: read(2) and
-#   a byte-at-a-time digit loop) over the same input, timed side by side;
-#   x rival: the same against the hand-written rival program; medians of
-#   $rounds rounds. peak: peak resident memory (GNU time). N x untied-streams,
-#   N x default-streams: how many times faster than the same algorithm on
-#   the standard streams, untied from each other or as they start (piped).
+# bench/run.sh (RUNS=$runs ROUNDS=$rounds), $(date -u '+%Y-%m-%d %H:%M UTC'), commit $commit
+# on $(nproc) cores of $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')
+#
+# Legend
+#   CPU      user + system time of one run, the mean of $runs runs (hyperfine)
+#   null     output thrown away (/dev/null); pipe: output read through a pipe by hyperfine
+#   N.NNx    every ratio points one way: the other command's CPU time / the program's,
+#            how many times less CPU the program takes (above 1: the program is faster)
+#   plain    the plain parse (bench/plain_parse.cc): read(2) and a byte-at-a-time digit
+#            loop that sums the values, timed side by side over the same input
+#   rival    the same algorithm hand-written (bench/*_rival.cc), timed side by side
+#   untied   the same algorithm on the C++ standard streams, untied from each other
+#   default  the same on the standard streams as they start (synchronised, tied)
+#   Rows with plain and rival are medians of $rounds rounds, each a hyperfine run of its own.
 LEGEND
 echo
-echo "# The programs on the main inputs and on adversarial ones"
-compare tree "$out/tree.in" subtree-sums subtree-sums-rival \
-  subtree-sums-untied-streams subtree-sums-default-streams
-compare tree "$out/tree.in" subtree-sums-ondemand subtree-sums-ondemand-rival \
-  subtree-sums-ondemand-untied-streams subtree-sums-ondemand-default-streams
-compare marks "$out/marks.in" column-pairs column-pairs-rival \
-  column-pairs-untied-streams column-pairs-default-streams
-compare ladder "$out/ladder.in" subtree-sums
-compare chain "$out/chain.in" subtree-sums
-compare chain "$out/chain.in" subtree-sums-ondemand
+echo "# Inputs, in bench/out/"
+printf '%-7s %9s  %s\n' name size "what it is, and what it exercises" \
+  tree "$(megabytes "$out/tree.in")" "random tree of 100004 nodes, 2,000,000 queries: the reader, the" \
+  "" "" "  sums breadth first and the answers' writer" \
+  ladder "$(megabytes "$out/ladder.in")" "100004 nodes, 2^49999 paths from node 1, 100,000 queries: nodes" \
+  "" "" "  reached twice, summed by the depth-first walk" \
+  chain "$(megabytes "$out/chain.in")" "a chain 100004 deep whose sums are all -1, 100,000 queries: the" \
+  "" "" "  deepest walk and the shortest answers" \
+  marks "$(megabytes "$out/marks.in")" "a 105 x 105 grid, 1,000,000 marks in each list: column-pairs'" \
+  "" "" "  reader and its column scan"
+
+echo
+echo "# The programs against the plain parse and the hand-written rival (all vector paths built)"
+table_head
+compare default tree "$out/tree.in" subtree-sums subtree-sums-rival
+compare default tree "$out/tree.in" subtree-sums-ondemand subtree-sums-ondemand-rival
+compare default marks "$out/marks.in" column-pairs column-pairs-rival
+compare default ladder "$out/ladder.in" subtree-sums
+compare default chain "$out/chain.in" subtree-sums
+compare default chain "$out/chain.in" subtree-sums-ondemand
+
+echo
+echo "# Peak memory (GNU time), and against the standard streams, output piped"
+printf '%-22s %-7s %12s %9s %9s\n' program input "peak memory" untied default
+streams tree "$out/tree.in" subtree-sums
+streams tree "$out/tree.in" subtree-sums-ondemand
+streams marks "$out/marks.in" column-pairs
 
 echo
 echo "# The builds with fewer vector paths (SCAN_ISA=avx2, sse4, portable) against the plain parse"
+table_head
 for isa in avx2 sse4 portable; do
-  compare tree "$out/tree.in" "$root/build/bench-$isa/subtree-sums"
-  compare tree "$out/tree.in" "$root/build/bench-$isa/subtree-sums-ondemand"
-  compare marks "$out/marks.in" "$root/build/bench-$isa/column-pairs"
+  compare "bench-$isa" tree "$out/tree.in" subtree-sums
+  compare "bench-$isa" tree "$out/tree.in" subtree-sums-ondemand
+  compare "bench-$isa" marks "$out/marks.in" column-pairs
 done
 
+# perf_counts BUILD INPUT PROGRAM: the cycles and instructions of one
+# perf stat of 20 runs of the program over INPUT, output thrown away, on
+# the one core $core ("cycles instructions"). Through sh -c, so that each
+# run gets the input afresh.
+core=${CORE:-$(($(nproc) - 1))}
+perf_counts() {
+  taskset -c "$core" perf stat -x, -r 20 -e cycles,instructions \
+    sh -c "exec $root/build/$1/$3 < $2 > /dev/null" 2>&1 >/dev/null |
+    awk -F, '$3 == "cycles" { c = $1 } $3 == "instructions" { i = $1 } END { print c, i }'
+}
+
+# against_default BUILD NAME INPUT PROGRAM: the program of BUILD and of the
+# default build in alternating rounds on one core, and the medians of the
+# default's cycles and instructions over BUILD's: how many times fewer
+# BUILD takes (below 1, more).
+against_default() {
+  local build=$1 name=$2 input=$3 program=$4 k
+  local dc=() di=() bc=() bi=()
+  for ((k = 0; k < rounds; k++)); do
+    read -r c i < <(perf_counts default "$input" "$program")
+    dc+=("$c") di+=("$i")
+    read -r c i < <(perf_counts "$build" "$input" "$program")
+    bc+=("$c") bi+=("$i")
+  done
+  local mdc mdi mbc mbi
+  mdc=$(median "${dc[@]}") mdi=$(median "${di[@]}") mbc=$(median "${bc[@]}") mbi=$(median "${bi[@]}")
+  printf '%-22s %-9s %-6s %9.1f M %6.2f %9.1f M %6.2f\n' "$program" "${build#bench-}" "$name" \
+    "$(echo "$mbc / 1000000" | bc -l)" "$(ratio "$mdc" "$mbc")" \
+    "$(echo "$mbi / 1000000" | bc -l)" "$(ratio "$mdi" "$mbi")"
+}
+
 echo
-echo "# The bundled examples: CPU time and page faults per run"
+echo "# Each build's cycles and instructions (perf stat, 20 runs, output thrown away) against the"
+echo "# default build's, on core $core alone, in $rounds alternating rounds: the medians, and how many"
+echo "# times fewer than the default build's they are (below 1: more)"
+if taskset -c "$core" perf stat -x, -e cycles true 2>&1 >/dev/null | grep -q '^[0-9]'; then
+  stage "counting cycles of each build on core $core"
+  printf '%-22s %-9s %-6s %11s %6s %11s %6s\n' program build input cycles "x" instructions "x"
+  for isa in avx2 sse4 portable; do
+    against_default "bench-$isa" tree "$out/tree.in" subtree-sums
+    against_default "bench-$isa" tree "$out/tree.in" subtree-sums-ondemand
+    against_default "bench-$isa" marks "$out/marks.in" column-pairs
+  done
+else
+  echo "(perf cannot count cycles here: no hardware counters, or perf_event_paranoid forbids it)"
+fi
+
+echo
+echo "# The bundled examples: CPU time and page faults per run, against the plain parse"
+printf '%-22s %-33s %9s %8s %7s %7s\n' program input CPU plain faults "(plain)"
 small subtree-sums subtree-sums
 small subtree-sums-ondemand subtree-sums-ondemand
 small column-pairs column-pairs
@@ -190,49 +285,79 @@ else
 fi
 
 echo
-echo "# Growth: total CPU time, output piped, and the cost per query (ns/q) or"
-echo "# per mark (ns/m) past an input with none. Smaller counts are left out:"
-echo "# there the fixed cost of a run, and its noise, outweigh the items."
-growth=$out/growth.dat
-: > "$growth"
-gen tree-0 tree 0
-gen marks-0 marks 0
-mapfile -t base < <(cpu_seconds pipe "$out/tree-0.in" subtree-sums subtree-sums-ondemand)
-mapfile -t base_marks < <(cpu_seconds pipe "$out/marks-0.in" column-pairs)
-printf '0 %s %s %s\n' "${base[0]}" "${base[1]}" "${base_marks[0]}" >> "$growth"
-for count in 1000000 3000000 10000000; do
+echo "# Growth: CPU time, output piped, the median of $rounds rounds and their range, and the cost"
+echo "# of each query or mark past the input with none (its fixed cost), from the medians; the"
+echo "# tree inputs are the tree above with that many queries, the grids have half in each list."
+counts=(0 1000000 3000000 10000000)
+for count in "${counts[@]}"; do
   gen "tree-$count" tree "$count"
   gen "marks-$count" marks "$((count / 2))"
-  stage "timing the growth at $count items"
-  mapfile -t a < <(cpu_seconds pipe "$out/tree-$count.in" subtree-sums subtree-sums-ondemand)
-  mapfile -t b < <(cpu_seconds pipe "$out/marks-$count.in" column-pairs)
-  printf '%s %s %s %s\n' "$count" "${a[0]}" "${a[1]}" "${b[0]}" >> "$growth"
 done
-awk 'NR == 1 { b2 = $2; b3 = $3; b4 = $4
-               printf "%-9s %23s %23s %23s\n", "count", "subtree-sums", "subtree-sums-ondemand", "column-pairs" }
-     { printf "%-9s %8.1f ms", $1, $2 * 1000
-       if (NR == 1) printf " %12s", "(none)"; else printf " %7.1f ns/q", ($2 - b2) * 1e9 / $1
-       printf " %8.1f ms", $3 * 1000
-       if (NR == 1) printf " %12s", "(none)"; else printf " %7.1f ns/q", ($3 - b3) * 1e9 / $1
-       printf " %8.1f ms", $4 * 1000
-       if (NR == 1) printf " %12s\n", "(none)"; else printf " %7.1f ns/m\n", ($4 - b4) * 1e9 / $1 }' "$growth"
+declare -A grown  # grown[program,count]: the CPU seconds of each round
+for ((r = 0; r < rounds; r++)); do
+  stage "timing the growth, round $((r + 1)) of $rounds"
+  for count in "${counts[@]}"; do
+    mapfile -t a < <(cpu_seconds pipe "$out/tree-$count.in" subtree-sums subtree-sums-ondemand)
+    mapfile -t b < <(cpu_seconds pipe "$out/marks-$count.in" column-pairs)
+    grown[subtree-sums,$count]+=" ${a[0]}"
+    grown[subtree-sums-ondemand,$count]+=" ${a[1]}"
+    grown[column-pairs,$count]+=" ${b[0]}"
+  done
+done
+# growth.dat: the count, then each program's median, least and most.
+growth=$out/growth.dat
+: > "$growth"
+for count in "${counts[@]}"; do
+  line=$count
+  for program in subtree-sums subtree-sums-ondemand column-pairs; do
+    # shellcheck disable=SC2086  # the rounds' times, split on purpose
+    line+=" $(median ${grown[$program,$count]}) $(least ${grown[$program,$count]})"
+    line+=" $(most ${grown[$program,$count]})"
+  done
+  echo "$line" >> "$growth"
+done
+printf '%-22s %11s %9s %21s %12s\n' program items CPU "range of rounds" "ns per item"
+column=2
+for program in subtree-sums subtree-sums-ondemand column-pairs; do
+  awk -v p="$program" -v c=$column 'NR == 1 { base = $c }
+    { printf "%-22s %11s %6.1f ms %9.1f to %5.1f ms", p, $1, $c * 1000, $(c + 1) * 1000,
+        $(c + 2) * 1000
+      if (NR == 1) printf " %12s\n", "(none)"; else printf " %12.1f\n", ($c - base) * 1e9 / $1 }' \
+    "$growth"
+  column=$((column + 3))
+done
 
-# The plot's dashed line: the cost per item of subtree-sums at 10^7 queries.
-per_item=$(awk 'NR == 1 { b = $2 } END { printf "%.1f", ($2 - b) * 1e9 / $1 }' "$growth")
+# The plot's dashed line: subtree-sums' fixed cost and its cost per query
+# at 10^7 queries, both from the medians.
+read -r fixed_ms per_item < <(awk 'NR == 1 { b = $2 } END { printf "%.2f %.1f\n", b * 1000, ($2 - b) * 1e9 / $1 }' "$growth")
 gnuplot <<PLOT
 set terminal pngcairo size 800,480 enhanced
 set output "$root/bench/growth.png"
-set title "CPU time of each program as its input grows (output piped)"
-set logscale xy
-set format x "10^{%L}"
-set format y "%g"
-set xlabel "queries (subtree sums) or marks (column pairs)"
+set title "CPU time as the input grows (output piped; median and range of $rounds rounds)"
+set xrange [0:$(awk -v n="${counts[-1]}" 'BEGIN { print n / 1e6 * 1.02 }')]
+set yrange [0:*]
+set xlabel "millions of queries (subtree sums) or marks (column pairs)"
 set ylabel "CPU ms"
-set key top left
+set key top left Left reverse
 set grid
-plot "$growth" using 1:(\$2*1000) every ::1 with linespoints title "subtree-sums", \
-     "$growth" using 1:(\$3*1000) every ::1 with linespoints title "subtree-sums-ondemand", \
-     "$growth" using 1:(\$4*1000) every ::1 with linespoints title "column-pairs", \
-     x * $per_item * 1e-6 with lines dashtype 2 title "slope of subtree-sums: $per_item ns per query"
+plot "$growth" using (\$1/1e6):(\$2*1000):(\$3*1000):(\$4*1000) with yerrorlines title "subtree-sums", \
+     "$growth" using (\$1/1e6):(\$5*1000):(\$6*1000):(\$7*1000) with yerrorlines title "subtree-sums-ondemand", \
+     "$growth" using (\$1/1e6):(\$8*1000):(\$9*1000):(\$10*1000) with yerrorlines title "column-pairs", \
+     $fixed_ms + x * $per_item with lines dashtype 2 lc rgb "gray40" \
+       title "subtree-sums: $fixed_ms ms with no queries, then $per_item ns per query"
 PLOT
-echo "plot: bench/growth.png (dashed: the slope of subtree-sums, $per_item ns per query)"
+echo "plot: bench/growth.png (at 0, each program's fixed cost with no queries or marks; dashed:"
+echo "  subtree-sums' fixed cost and its cost per query at 10^7 queries)"
+
+echo
+echo "# Headline: each program on its main input, output piped: its CPU time, and how many times"
+echo "# less CPU it takes than the hand-written rival and than the plain parse"
+for program in subtree-sums subtree-sums-ondemand column-pairs; do
+  if [ "$program" = column-pairs ]; then
+    what="marks, 1,000,000 marks a list, $(megabytes "$out/marks.in")"
+  else
+    what="tree, 2,000,000 queries, $(megabytes "$out/tree.in")"
+  fi
+  printf '%-22s %-37s %6.1f ms %6.2fx rival %5.2fx plain\n' "$program" "$what" \
+    "${headline_ms[$program]}" "${headline_rival[$program]}" "${headline_plain[$program]}"
+done

@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "subtree_sums/node_table.h"
-#include "subtree_sums/subtree_sums.h"
+#include "subtree_sums/subtree_sums_eager.h"
 #include "subtree_sums/subtree_sums_ondemand.h"
 
 using namespace subtree_sums;

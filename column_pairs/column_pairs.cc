@@ -1,6 +1,11 @@
 #include "column_pairs/column_pairs.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <span>
+
+#include "int_stream/int_reader.h"
+#include "int_stream/int_writer.h"
 
 namespace column_pairs {
 
@@ -31,9 +36,8 @@ std::int32_t count_pairs(const grid& g, std::int32_t rows, std::int32_t cols) {
 
 namespace {
 
-// Reads the `count` marks of one list and sets each one's cell to `mark`.
-// Values come in runs from the block; value 2i is pair i's row and value
-// 2i + 1 its column, and a pair may be split between two runs.
+// Reads the `count` marks of one list and sets each one's cell to `mark`,
+// a run of whole pairs at a time.
 std::string place_marks(int_stream::int_reader& in, grid& g, std::int32_t count, std::int32_t mark,
                         const char* list) {
   auto pair = [&](std::int64_t k) {
@@ -41,48 +45,37 @@ std::string place_marks(int_stream::int_reader& in, grid& g, std::int32_t count,
   };
   // A pair names the cell at its flat position, so a column outside 0..104
   // is fine as long as the position lies inside the grid.
-  auto place = [&](std::int32_t row, std::int32_t column) {
-    const std::int64_t at = std::int64_t{row} * grid_side + column;
-    if (at < 0 || at >= grid_cells) return false;
-    g.cells[at] = mark;
-    return true;
+  auto cell = [](std::int32_t row, std::int32_t column) {
+    return std::int64_t{row} * grid_side + column;
   };
   // Why the pair that value k belongs to, (row, column), was refused.
   // The rule is the flat position alone, so the message shows it.
   auto refuse = [&](std::int64_t k, std::int32_t row, std::int32_t column) {
     return pair(k) + ": row " + std::to_string(row) + ", column " + std::to_string(column) +
-           " names cell " + std::to_string(std::int64_t{row} * grid_side + column) +
-           " (row x 105 + column), outside the grid's cells 0 to 11024";
+           " names cell " + std::to_string(cell(row, column)) + " (row x " +
+           std::to_string(grid_side) + " + column), outside the grid's cells 0 to " +
+           std::to_string(grid_cells - 1);
   };
-  const std::int64_t total = 2 * std::int64_t{std::max(count, 0)};
-  int_stream::value_run run;
-  std::int32_t row = 0;  // the row of a pair whose column is still to come
-  for (std::int64_t k = 0; k < total;) {
-    const auto wanted = static_cast<std::size_t>(
-        std::min(total - k, static_cast<std::int64_t>(int_stream::run_length)));
-    if (read_status s = read_run(in, run, wanted); s != read_status::ok)
-      return read_failure_message(in, s, pair(k) + (k % 2 == 0 ? ", row" : ", column"));
-    // Locals, which the stores into the grid cannot change.
-    const std::int32_t* values = run.values;
-    const std::size_t size = run.size;
-    std::size_t i = 0;
-    if (k % 2 == 1) {  // the column of a pair begun in the last run
-      if (!place(row, values[0])) {
-        int_stream::stop_after(in, run, 0);
-        return refuse(k, row, values[0]);
-      }
-      i = 1;
-    }
-    for (; i + 1 < size; i += 2) {
-      if (!place(values[i], values[i + 1])) {
-        int_stream::stop_after(in, run, i + 1);
-        return refuse(k + static_cast<std::int64_t>(i), values[i], values[i + 1]);
-      }
-    }
-    if (i < size) row = values[i];
-    k += static_cast<std::int64_t>(size);
-  }
-  return {};
+  // Value 2i is pair i's row and value 2i + 1 its column.
+  return int_stream::read_values<2>(
+      in, 2 * std::int64_t{std::max(count, 0)},
+      [&](std::int64_t k) { return pair(k) + (k % 2 == 0 ? ", row" : ", column"); },
+      [&](std::int64_t first, std::span<const std::int32_t> marks, std::string& refusal) {
+        // Locals, which the stores into the grid cannot change.
+        std::int32_t* const cells = g.cells;
+        const std::int32_t value = mark;
+        const std::int32_t* const values = marks.data();
+        const std::size_t size = marks.size();
+        for (std::size_t i = 0; i < size; i += 2) {
+          const std::int64_t at = cell(values[i], values[i + 1]);
+          if (at < 0 || at >= grid_cells) {
+            refusal = refuse(first + static_cast<std::int64_t>(i), values[i], values[i + 1]);
+            return i;
+          }
+          cells[at] = value;
+        }
+        return size;
+      });
 }
 
 std::string read_and_count(int_stream::int_reader& in, grid& g, std::int32_t& pair_count) {
@@ -92,12 +85,12 @@ std::string read_and_count(int_stream::int_reader& in, grid& g, std::int32_t& pa
     if (read_status s = read_int(in, header[i]); s != read_status::ok)
       return read_failure_message(in, s, header_names[i]);
   }
-  const auto [rows, cols, first_marks, second_marks] = header;
-  for (std::int32_t side : {rows, cols}) {
-    if (side > grid_side)
-      return std::string(side == rows ? "rows " : "cols ") + std::to_string(side) +
-             " exceeds the grid side of 105";
+  for (int i = 0; i < 2; ++i) {  // rows and cols
+    if (header[i] > grid_side)
+      return std::string(header_names[i]) + " " + std::to_string(header[i]) +
+             " exceeds the grid side of " + std::to_string(grid_side);
   }
+  const auto [rows, cols, first_marks, second_marks] = header;
   if (std::string e = place_marks(in, g, first_marks, 1, "first list"); !e.empty()) return e;
   if (std::string e = place_marks(in, g, second_marks, 2, "second list"); !e.empty()) return e;
   pair_count = count_pairs(g, rows, cols);

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "int_stream/int_reader.h"
-#include "int_stream/int_writer.h"
+namespace int_stream {
+struct int_reader;
+struct int_writer;
+}  // namespace int_stream
 
 namespace column_pairs {
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -63,6 +65,17 @@ TEST(ColumnPairs, RefusesInputThatLeavesTheGrid) {
           {"out of range", "4 -2147483649", "",
            "cols: \"-2147483649\" lies outside the 32-bit range -2147483648 to 2147483647"},
       });
+}
+
+TEST(ColumnPairs, StopsAtAFailedReadInTheMiddleOfAList) {
+  // The source fails just after the second pair's row, "2": the failure
+  // may have cut that token short, so it is not taken.
+  for (std::size_t chunk : {std::size_t{1}, int_stream::reader_capacity}) {
+    const test_support::outcome o =
+        test_support::run_on(run_column_pairs, "4 2 2 0  1 0  2 0", chunk, {15, EIO});
+    EXPECT_EQ(o.out, "") << chunk;
+    EXPECT_EQ(o.failure, "read error: Input/output error") << chunk;
+  }
 }
 
 constexpr std::int32_t int_min = std::numeric_limits<std::int32_t>::min();

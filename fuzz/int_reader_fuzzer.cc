@@ -10,17 +10,13 @@
 #include <string_view>
 
 #include "int_stream/int_reader.h"
+#include "int_stream/scan_paths.h"
 #include "test_support/input_rules.h"
 
 namespace {
 
 using int_stream::read_status;
 using model = test_support::input_model;
-
-// Where the reader stands in the input.
-std::size_t consumed(const int_stream::int_reader& r, std::size_t size) {
-  return size - r.bytes.size() - static_cast<std::size_t>(r.end - r.pos);
-}
 
 }  // namespace
 
@@ -35,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
   auto r = std::make_unique<int_stream::int_reader>();
   int_stream::open_bytes_reader(*r, text, chunk);
-  r->scan = path.run;
+  int_stream::use_scanner(*r, path.run);
   model m{text};
   int_stream::value_run values;
   for (;;) {
@@ -58,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       // Past the last value read, only whitespace may be consumed, and
       // nothing at all once the run is full.
-      const std::size_t at = consumed(*r, text.size());
+      const std::uint64_t at = int_stream::bytes_consumed(*r);
       if (at < m.pos || (values.size == run && at != m.pos) || m.pos == before) std::abort();
       for (std::size_t k = m.pos; k < at; ++k)
         if (!m.space(k)) std::abort();
@@ -74,6 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (s != read_status::end_of_input && r->bad_token != shown) std::abort();
       return 0;
     }
-    if (value != expected || consumed(*r, text.size()) != m.pos) std::abort();
+    if (value != expected || int_stream::bytes_consumed(*r) != m.pos) std::abort();
   }
 }

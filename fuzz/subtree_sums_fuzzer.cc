@@ -6,7 +6,7 @@
 
 #include "fuzz/output_form.h"
 #include "fuzz/program_input.h"
-#include "subtree_sums/subtree_sums.h"
+#include "subtree_sums/subtree_sums_eager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fuzz::program_input input = fuzz::split_input(data, size);

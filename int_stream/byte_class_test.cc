@@ -12,6 +12,7 @@
 
 #include "int_stream/byte_classes.h"
 #include "int_stream/int_reader.h"
+#include "int_stream/scan_paths.h"
 #include "test_support/input_rules.h"
 
 namespace int_stream {
@@ -52,7 +53,7 @@ void read_with(int_reader& r, std::string_view text, token_scanner scan, reading
     std::int32_t v = 0;
     while ((got.stop = read_int(r, v)) == read_status::ok) got.values.push_back(v);
   } else {
-    r.scan = scan;
+    use_scanner(r, scan);
     value_run run;
     while ((got.stop = read_run(r, run, run_length)) == read_status::ok)
       got.values.insert(got.values.end(), run.values, run.values + run.size);

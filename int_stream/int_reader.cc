@@ -9,6 +9,7 @@
 
 #include "int_stream/int_writer.h"
 #include "int_stream/scalar_scan.h"
+#include "int_stream/scan_paths.h"
 
 namespace int_stream {
 
@@ -59,7 +60,7 @@ int peek_ready(int_reader& r) {
 // Why peek() returned -1.
 read_status stop_status(const int_reader& r) {
   if (r.error_number != 0) return read_status::read_error;
-  if (r.pending != nullptr && r.pending->error_number != 0) return read_status::write_error;
+  if (r.pending != nullptr && write_failed(*r.pending)) return read_status::write_error;
   return read_status::end_of_input;
 }
 
@@ -119,18 +120,33 @@ void open_fd_reader(int_reader& r, int fd, int_writer* pending) {
   r.fd = fd;
   r.bytes = {};
   r.chunk = reader_capacity;
+  r.good_bytes = 0;
+  r.failure = 0;
   r.pending = pending;
   ++r.fills;
+  r.taken = 0;
   fill_block(r, 0);
   r.at_end = false;
   r.error_number = 0;
   r.bad_token.clear();
 }
 
-void open_bytes_reader(int_reader& r, std::string_view bytes, std::size_t chunk) {
-  open_fd_reader(r, -1, nullptr);
+void open_bytes_reader(int_reader& r, std::string_view bytes, std::size_t chunk,
+                       int_writer* pending) {
+  open_fd_reader(r, -1, pending);
   r.bytes = bytes;
   r.chunk = std::clamp<std::size_t>(chunk, 1, reader_capacity);
+}
+
+void fail_reads_after(int_reader& r, std::size_t good, int error_number) {
+  assert(r.fd < 0 && r.taken == 0 && error_number != 0);
+  r.good_bytes = good;
+  r.failure = error_number;
+}
+
+void use_scanner(int_reader& r, token_scanner scan) {
+  assert(scan != nullptr);
+  r.scan = scan;
 }
 
 void give_back_unread(int_reader& r) {
@@ -153,12 +169,20 @@ bool refill(int_reader& r) {
   // to be read, the answers wait, to leave in fewer and larger writes.
   // A failed write stops the reading too: nothing more can be answered.
   if (r.pending != nullptr) {
-    if (r.pending->used > 0 && !ready(r)) flush(*r.pending);
-    if (r.pending->error_number != 0) return false;
+    if (has_pending_output(*r.pending) && !ready(r)) flush(*r.pending);
+    if (write_failed(*r.pending)) return false;
   }
   std::size_t got = 0;
   if (r.fd < 0) {
+    if (r.failure != 0 && r.good_bytes == 0) {  // as a failed read(2)
+      r.error_number = r.failure;
+      return false;
+    }
     got = std::min(r.chunk, r.bytes.size());
+    if (r.failure != 0) {
+      got = std::min(got, r.good_bytes);
+      r.good_bytes -= got;
+    }
     if (got > 0) std::memcpy(r.block, r.bytes.data(), got);  // data() may be null
     r.bytes.remove_prefix(got);
   } else {
@@ -181,6 +205,7 @@ bool refill(int_reader& r) {
     r.at_end = true;
     return false;
   }
+  r.taken += got;
   fill_block(r, got);
   return true;
 }
@@ -235,27 +260,30 @@ read_status read_one_run(int_reader& r, value_run& run) {
   const read_status s = read_int(r, run.values[0]);
   if (s != read_status::ok) return s;
   run.size = 1;
+  run.start = nullptr;  // read_int may have refilled the block on the way
   run.after = r.pos;
   run.fill = r.fills;
   return s;
 }
 
-}  // namespace detail
-
 void stop_after(int_reader& r, const value_run& run, std::size_t i) {
   // The block must still hold the run: a refill since would have moved it.
   assert(run.fill == r.fills && i < run.size);
-  if (i + 1 == run.size) {
+  if (run.start == nullptr) {  // one value through read_int, which stopped just after it
     r.pos = run.after;
     return;
   }
-  // More than one value: read_buffered took them all from the block, and
-  // reads the same ones again from the same place.
+  // read_buffered took them all from the block, and reads the same ones
+  // again from the same place, up to value i and not a byte further: a run
+  // that stopped short of its most may have consumed whitespace after its
+  // last value.
   r.pos = run.start;
   std::int32_t again[run_length];
-  [[maybe_unused]] const std::size_t got = detail::read_buffered(r, again, i + 1);
+  [[maybe_unused]] const std::size_t got = read_buffered(r, again, i + 1);
   assert(got == i + 1);
 }
+
+}  // namespace detail
 
 namespace {
 
@@ -284,12 +312,12 @@ std::string quoted(std::string_view text) {
 }  // namespace
 
 std::string read_failure_message(const int_reader& r, read_status status, std::string_view what) {
-  std::string head(what);
+  const std::string head(what);
   switch (status) {
     case read_status::ok:
-      break;
+      return {};
     case read_status::end_of_input:
-      return head + ": expected an integer, found the end of the input";
+      break;  // said after the switch, which must end in a return
     case read_status::not_integer:
       return head + ": expected an integer, found " + quoted(r.bad_token);
     case read_status::out_of_range:
@@ -300,7 +328,7 @@ std::string read_failure_message(const int_reader& r, read_status status, std::s
     case read_status::write_error:
       return "write error: " + write_error_text(*r.pending);
   }
-  return head + ": read";
+  return head + ": expected an integer, found the end of the input";
 }
 
 }  // namespace int_stream

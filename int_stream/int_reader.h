@@ -2,13 +2,16 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "int_stream/scalar_scan.h"
-#include "int_stream/scan_paths.h"
+#include "int_stream/token_scanner.h"
 
 namespace int_stream {
 
@@ -29,8 +32,9 @@ enum class read_status : std::uint8_t {
 
 // Input source: a descriptor read with read(2) in blocks of up to
 // `reader_capacity` bytes, or a byte string handed out `chunk` bytes at a
-// time (for tests, which can so imitate a pipe's short reads). Programs
-// reach it only through the functions below; tests may look inside.
+// time (for tests, which can so imitate a pipe's short reads and, with
+// fail_reads_after, a read that fails). Programs reach it only through the
+// functions below; tests read `bad_token` too.
 //
 // block[0, end - block) holds the bytes read and not yet consumed from `pos`
 // on, and *end is always a NUL: a byte that is neither a digit nor
@@ -43,11 +47,14 @@ struct int_reader {
   int fd = -1;             // source descriptor, or -1 for `bytes`
   std::string_view bytes;  // what is left of the byte source
   std::size_t chunk = reader_capacity;
+  std::size_t good_bytes = 0;     // after these, the byte source fails...
+  int failure = 0;                // ...with this errno, unless it is 0
   int_writer* pending = nullptr;  // flushed before any read that may block
   token_scanner scan = nullptr;
   const char* pos = block;
   const char* end = block;
   std::uint64_t fills = 0;  // how many times the block has been refilled
+  std::uint64_t taken = 0;  // bytes read from the source so far
   bool at_end = false;      // the source has no more bytes
   int error_number = 0;     // errno of a failed read(2), or 0
   std::string bad_token;    // after not_integer/out_of_range: the token
@@ -62,11 +69,31 @@ struct int_reader {
 
 // Makes `r` read descriptor `fd`, flushing `*pending` (if not null) before
 // any read(2) that may block: one where poll(2) finds nothing waiting. Both
-// kinds of reader scan with scan_paths().best().
+// kinds of reader scan with scan_paths().best(), and stop reading once a
+// write of `*pending` has failed.
 void open_fd_reader(int_reader& r, int fd, int_writer* pending);
-// Makes `r` read `bytes`, `chunk` bytes (at least 1) per refill. The bytes
-// must outlive the reader's use.
-void open_bytes_reader(int_reader& r, std::string_view bytes, std::size_t chunk = reader_capacity);
+// Makes `r` read `bytes`, `chunk` bytes (at least 1) per refill, with
+// `*pending` (if not null) as open_fd_reader has it; a byte string never
+// blocks, so it is never flushed before a read. The bytes must outlive the
+// reader's use.
+void open_bytes_reader(int_reader& r, std::string_view bytes, std::size_t chunk = reader_capacity,
+                       int_writer* pending = nullptr);
+
+// Makes the byte source of `r`, just opened, fail as a descriptor whose
+// read(2) fails with errno `error_number` (not 0) does: its first `good`
+// bytes are read as usual, and every read after them fails, whether or not
+// bytes are left.
+void fail_reads_after(int_reader& r, std::size_t good, int error_number);
+
+// Makes `r` scan its runs with `scan`, one of scan_paths().all(), in place
+// of the best one: for tests and benchmarks of each path.
+void use_scanner(int_reader& r, token_scanner scan);
+
+// How many bytes of its source `r` has consumed: those read, less those
+// read ahead and not yet used.
+inline std::uint64_t bytes_consumed(const int_reader& r) {
+  return r.taken - static_cast<std::uint64_t>(r.end - r.pos);
+}
 
 // Leaves the file offset of a seekable source descriptor just after the
 // last byte consumed, so that whatever reads the descriptor next (another
@@ -86,7 +113,8 @@ read_status read_int(int_reader& r, std::int32_t& value);
 
 // One line saying what went wrong with a failed read of the value named
 // `what`, for example `query 3: expected an integer, found "x1"`. Read and
-// write errors are not about a value and say so without `what`.
+// write errors are not about a value and say so without `what`. For ok,
+// which is no failure, the empty string.
 std::string read_failure_message(const int_reader& r, read_status status, std::string_view what);
 
 // The most values that a run holds.
@@ -96,8 +124,9 @@ inline constexpr std::size_t run_length = 64;
 struct value_run {
   std::int32_t values[run_length];
   std::size_t size = 0;
-  // Where the run lies in the reader's block, and which filling of the
-  // block that is: stop_after's business alone.
+  // Where the run lies in the reader's block (`start` null for one value
+  // read through read_int), and which filling of the block that is:
+  // detail::stop_after's business alone.
   const char* start = nullptr;
   const char* after = nullptr;
   std::uint64_t fill = 0;
@@ -127,6 +156,12 @@ inline std::size_t read_buffered(int_reader& r, std::int32_t* values, std::size_
 // read_run where the block holds no value whole: one through read_int.
 read_status read_one_run(int_reader& r, value_run& run);
 
+// Puts `r` just after value `i` of `run`, as if the values had been read one
+// at a time and the program had refused that one: it is the last byte
+// consumed. Only for the run read last, before anything else is read: a
+// refill would have moved the run's bytes.
+void stop_after(int_reader& r, const value_run& run, std::size_t i);
+
 }  // namespace detail
 
 // Reads into `run` at least one and at most `max` (1 to run_length) values:
@@ -143,30 +178,65 @@ inline read_status read_run(int_reader& r, value_run& run, std::size_t max) {
   return read_status::ok;
 }
 
-// Puts `r` just after value `i` of `run`, as if the values had been read one
-// at a time and the program had refused that one: it is the last byte
-// consumed. Only for the run read last, before anything else is read.
-void stop_after(int_reader& r, const value_run& run, std::size_t i);
-
-// Reads `count` values, in runs, and hands each to `take(k, value)` with its
-// number k from 0; `take` returns false to refuse it. Returns an empty
-// string, or for the first value that could not be read its
-// read_failure_message under the name `name(k)`, or for the first value
-// refused `refusal(k, value)`, the reader then just after it.
-template <class Take, class Name, class Refusal>
-std::string read_values(int_reader& in, std::int64_t count, Take take, Name name, Refusal refusal) {
+// Reads `count` values (none if `count` <= 0), which come in groups of
+// `group`, in runs, and hands them to `step` a span of whole groups at a
+// time: step(first, values, refusal), where `first` numbers values[0] from
+// 0 in the count, returns how many of the values it takes, all of them or
+// those before a group it refuses, having then said why in `refusal`. A
+// group split between two runs comes whole, in a span of its own. Returns
+// an empty string; or for the first value that could not be read, its
+// read_failure_message under the name `name(k)`, k its number; or for the
+// first group refused, the refusal, with the reader just after the group's
+// last value. `count` is a multiple of `group`.
+template <std::size_t group = 1, class Name, class Step>
+std::string read_values(int_reader& in, std::int64_t count, Name name, Step step) {
+  static_assert(group >= 1 && group <= run_length);
+  assert(count <= 0 || count % static_cast<std::int64_t>(group) == 0);
   value_run run;
-  for (std::int64_t k = 0; k < count;) {
+  std::string refusal;
+  // The values of a group that the last run began and did not end.
+  [[maybe_unused]] std::array<std::int32_t, group> begun{};
+  [[maybe_unused]] std::size_t held = 0;
+  for (std::int64_t k = 0; k < count;) {  // k values read before this run
     const auto wanted =
         static_cast<std::size_t>(std::min(count - k, static_cast<std::int64_t>(run_length)));
     if (read_status s = read_run(in, run, wanted); s != read_status::ok)
       return read_failure_message(in, s, name(k));
-    for (std::size_t i = 0; i < run.size; ++i, ++k) {
-      if (!take(k, run.values[i])) {
-        stop_after(in, run, i);
-        return refusal(k, run.values[i]);
+    std::size_t from = 0;  // the run's first value that starts a group
+    if constexpr (group > 1) {
+      if (held > 0) {
+        from = std::min(group - held, run.size);
+        std::copy(run.values, run.values + from, begun.begin() + static_cast<std::ptrdiff_t>(held));
+        held += from;
+        if (held == group) {
+          held = 0;
+          const std::int64_t start =
+              k + static_cast<std::int64_t>(from) - static_cast<std::int64_t>(group);
+          if (step(start, std::span<const std::int32_t>(begun), refusal) == 0) {
+            detail::stop_after(in, run, from - 1);
+            return refusal;
+          }
+        }
       }
     }
+    const std::size_t whole = from + (run.size - from) / group * group;
+    if (whole > from) {
+      const std::size_t taken =
+          step(k + static_cast<std::int64_t>(from),
+               std::span<const std::int32_t>(run.values + from, whole - from), refusal);
+      if (taken < whole - from) {
+        detail::stop_after(in, run, from + taken + group - 1);
+        return refusal;
+      }
+    }
+    if constexpr (group > 1) {
+      if (whole < run.size) {
+        std::copy(run.values + whole, run.values + run.size,
+                  begun.begin() + static_cast<std::ptrdiff_t>(held));
+        held += run.size - whole;
+      }
+    }
+    k += static_cast<std::int64_t>(run.size);
   }
   return {};
 }

@@ -1,4 +1,6 @@
 #include "int_stream/int_reader.h"
+#include "int_stream/int_writer.h"
+#include "int_stream/scan_paths.h"
 #include "test_support/input_rules.h"
 #include "test_support/write_answer.h"
 
@@ -10,7 +12,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
+#include <cstring>
 #include <random>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,16 +24,20 @@ namespace int_stream {
 namespace {
 
 // Reads `input` to its first failure, `chunk` bytes per refill; returns the
-// values read, then the failure and its token as "!status token".
+// values read, then the failure and its token as "!status token" (for a
+// read error, its message in place of the token).
 // With `batch` > 0, reads runs of up to `batch` integers with read_run,
 // scanning with `scan` (the reader's own choice if null); a full run must
 // end just after its last value, as the rules place it. Otherwise reads one
-// value at a time with read_int.
+// value at a time with read_int. With `failure` not 0, every read after the
+// first `good` bytes fails with that errno.
 std::vector<std::string> read_all(std::string_view input, std::size_t chunk, std::size_t batch = 0,
-                                  token_scanner scan = nullptr) {
+                                  token_scanner scan = nullptr, std::size_t good = 0,
+                                  int failure = 0) {
   auto r = std::make_unique<int_reader>();
   open_bytes_reader(*r, input, chunk);
-  if (scan != nullptr) r->scan = scan;
+  if (failure != 0) fail_reads_after(*r, good, failure);
+  if (scan != nullptr) use_scanner(*r, scan);
   test_support::input_model rules{input};
   std::vector<std::string> seen;
   value_run run;
@@ -42,8 +51,7 @@ std::vector<std::string> read_all(std::string_view input, std::size_t chunk, std
         std::string shown;
         rules.next(v, shown);
       }
-      const std::size_t at =
-          input.size() - r->bytes.size() - static_cast<std::size_t>(r->end - r->pos);
+      const std::uint64_t at = bytes_consumed(*r);
       if (s == read_status::ok && run.size == batch && at != rules.pos)
         seen.push_back("!stopped at " + std::to_string(at));
     } else {
@@ -59,6 +67,7 @@ std::vector<std::string> read_all(std::string_view input, std::size_t chunk, std
     const char* names[] = {"ok", "end", "bad", "range", "read", "write"};
     std::string last = std::string("!") + names[static_cast<int>(s)];
     if (!r->bad_token.empty()) last += " " + r->bad_token;
+    if (s == read_status::read_error) last.append(" ").append(read_failure_message(*r, s, "value"));
     seen.push_back(last);
     return seen;
   }
@@ -260,6 +269,76 @@ TEST(IntReader, ReadsAcrossFullBlocks) {
   EXPECT_EQ(read_all(input, 4093, 37), expected);
 }
 
+// read_values over `input`, `count` values in groups of `group`, refusing
+// the group that starts with value `refused` (none if negative). Returns
+// the values that the steps took, in order, then "!" and the failure, and
+// then "@" and where the reader stands. Every step must get whole groups,
+// numbered on from the last.
+template <std::size_t group>
+std::vector<std::string> read_groups(std::string_view input, std::size_t chunk, std::int64_t count,
+                                     std::int64_t refused) {
+  auto r = std::make_unique<int_reader>();
+  open_bytes_reader(*r, input, chunk);
+  std::vector<std::string> seen;
+  const std::string failure = read_values<group>(
+      *r, count, [](std::int64_t k) { return "value " + std::to_string(k); },
+      [&](std::int64_t first, std::span<const std::int32_t> values, std::string& refusal) {
+        EXPECT_EQ(values.size() % group, 0U);
+        EXPECT_EQ(first, static_cast<std::int64_t>(seen.size()));
+        for (std::size_t i = 0; i < values.size(); i += group) {
+          if (first + static_cast<std::int64_t>(i) == refused) {
+            refusal = "refused at " + std::to_string(values[i]);
+            return i;
+          }
+          for (std::size_t j = i; j < i + group; ++j) seen.push_back(std::to_string(values[j]));
+        }
+        return values.size();
+      });
+  // Appended piece by piece: "@" + std::to_string(...) sets off a false
+  // -Wrestrict in GCC 12.
+  seen.push_back(std::string("!").append(failure));
+  seen.push_back(std::string("@").append(std::to_string(bytes_consumed(*r))));
+  return seen;
+}
+
+TEST(IntReader, ReadValuesHandsOverWholeGroupsAndStopsJustAfterARefusedOne) {
+  // 30 values, some of them tokens that read_int takes, as blocks of every
+  // small size split them and their groups across runs.
+  std::string input;
+  std::vector<std::size_t> after;  // where each value's token ends
+  for (std::int32_t v = 0; v < 30; ++v) {
+    if (v % 7 == 3) input += '+';
+    input += std::to_string(v);
+    after.push_back(input.size());
+    input += v % 4 == 0 ? "\n " : " ";
+  }
+  auto expect_groups = [&](auto read, std::int64_t group) {
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5},
+                              std::size_t{8}, reader_capacity}) {
+      for (std::int64_t refused :
+           {std::int64_t{-1}, std::int64_t{0}, group, 4 * group, 30 - group}) {
+        SCOPED_TRACE(testing::Message()
+                     << "groups of " << group << ", chunk " << chunk << ", refused " << refused);
+        std::vector<std::string> expected;
+        const std::int64_t taken = refused < 0 ? 30 : refused;
+        for (std::int64_t v = 0; v < taken; ++v) expected.push_back(std::to_string(v));
+        expected.push_back(refused < 0 ? "!" : "!refused at " + std::to_string(refused));
+        const std::int64_t last = refused < 0 ? 29 : refused + group - 1;
+        expected.push_back(
+            std::string("@").append(std::to_string(after[static_cast<std::size_t>(last)])));
+        EXPECT_EQ(read(input, chunk, 30, refused), expected);
+      }
+      // The input ends within a group: the failure names the value.
+      const std::vector<std::string> ended = read(input, chunk, 30 + group, -1);
+      ASSERT_EQ(ended.size(), 32U);
+      EXPECT_EQ(ended[30], "!value 30: expected an integer, found the end of the input");
+    }
+  };
+  expect_groups(read_groups<1>, 1);
+  expect_groups(read_groups<2>, 2);
+  expect_groups(read_groups<3>, 3);
+}
+
 // A pipe pair, closed when done with.
 struct test_pipe {
   int fds[2] = {-1, -1};
@@ -331,8 +410,7 @@ TEST(IntReader, ReportsReadAndWriteFailures) {
   const int full = ::open("/dev/full", O_WRONLY);
   ASSERT_GE(full, 0);
   open_fd_writer(*w, full);
-  open_bytes_reader(*r, "1 2", 1);
-  r->pending = w.get();
+  open_bytes_reader(*r, "1 2", 1, w.get());
   test_support::write_answer(*w, 7);
   EXPECT_FALSE(flush(*w));
   // Once output has failed, reading stops at the next refill.
@@ -340,6 +418,38 @@ TEST(IntReader, ReportsReadAndWriteFailures) {
   EXPECT_EQ(s, read_status::write_error);
   EXPECT_EQ(read_failure_message(*r, s, "query 1"), "write error: No space left on device");
   ::close(full);
+}
+
+TEST(IntReader, StopsAtAFailedReadWhereverItFallsAndSaysWhatReadSaid) {
+  // Tokens that the scans take and tokens that read_int takes (a sign, nine
+  // digits), with the source failing after each byte in turn: in the middle
+  // of a token, just after one, between tokens.
+  const std::string input = "12 -345\t+6789 123456789\n0  7";
+  for (const int error : {EIO, ENOSPC}) {
+    const std::string said = std::string("!read read error: ") + std::strerror(error);
+    for (std::size_t good = 0; good <= input.size(); ++good) {
+      // What came before the failure, read by the rules, except that a
+      // token counts only once the byte after it has come: one that the
+      // failure cut short might have gone on.
+      const std::string_view came = std::string_view(input).substr(0, good);
+      test_support::input_model rules{came};
+      std::vector<std::string> expected;
+      std::int32_t v = 0;
+      std::string shown;
+      while (rules.next(v, shown) == read_status::ok && rules.pos < came.size())
+        expected.push_back(std::to_string(v));
+      expected.push_back(said);
+      for (std::size_t chunk : {std::size_t{1}, std::size_t{4}, reader_capacity}) {
+        SCOPED_TRACE(testing::Message() << "fails after " << good << ", chunk " << chunk);
+        EXPECT_EQ(read_all(input, chunk, 0, nullptr, good, error), expected);
+        for (const scan_path& path : scan_paths().all()) {
+          SCOPED_TRACE(path.name);
+          EXPECT_EQ(read_all(input, chunk, 3, path.run, good, error), expected);
+          EXPECT_EQ(read_all(input, chunk, 64, path.run, good, error), expected);
+        }
+      }
+    }
+  }
 }
 
 TEST(IntReader, DescribesBadValuesInOneLine) {

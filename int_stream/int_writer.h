@@ -110,6 +110,12 @@ inline void write_int(int_writer& w, std::int32_t value) { commit(w, put_int(roo
 // already say so, by the line "write error: <reason>".
 std::string finish_output(int_writer& w, std::string failure);
 
+// Whether bytes are waiting in the block for the next flush.
+inline bool has_pending_output(const int_writer& w) { return w.used > 0; }
+
+// Whether a write has failed; from then on `w` drops what it is given.
+inline bool write_failed(const int_writer& w) { return w.error_number != 0; }
+
 // Text of the first failed write, for example "No space left on device".
 std::string write_error_text(const int_writer& w);
 

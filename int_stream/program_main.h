@@ -1,5 +1,6 @@
-// What every program's main does: refuses arguments, binds the program to
-// the standard descriptors and turns the run's outcome into the exit status.
+// What every program's main does: answers --help and --version, refuses
+// any other argument, binds the program to the standard descriptors and
+// turns the run's outcome into the exit status.
 #pragma once
 
 #include <string>
@@ -9,30 +10,41 @@
 
 namespace int_stream {
 
+// What --help says about one program: its name as typed, and what it reads
+// and writes, each in a line or two of at most 72 columns ending in '\n'.
+struct program_about {
+  const char* name;
+  const char* input;
+  const char* output;
+};
+
 // Returns the exit status for a run that ended with `failure` (empty when it
 // succeeded): 0 on success; otherwise writes each of its lines to standard
 // error as "<program>: <line>" and returns 1.
 int exit_status(const char* program, const std::string& failure);
 
-// Returns true when the program was started with no arguments. Otherwise
-// writes a usage line to standard error, for the program that reads its
-// input only from standard input, and returns false.
-bool no_arguments(const char* program, int argc);
+// Returns -1 when the program was started with no arguments, to be run.
+// Otherwise does what its arguments ask instead and returns the exit status:
+// a lone --help writes the usage to standard output and --version the
+// program's name and the project's version, each returning 0 (1 if that
+// write fails); anything else writes the usage line to standard error and
+// returns 2.
+int answer_arguments(const program_about& about, int argc, const char* const* argv);
 
 // The whole of a program's main: with no arguments, runs `program` from
 // standard input to standard output, leaves a seekable input's unread rest
 // to whoever reads it next, and returns the exit status for its outcome;
-// with any, writes the usage line and returns 2.
+// with any, returns what answer_arguments does.
 template <class Program>
-int run_main(const char* name, int argc, Program program) {
-  if (!no_arguments(name, argc)) return 2;
+int run_main(const program_about& about, int argc, const char* const* argv, Program program) {
+  if (const int status = answer_arguments(about, argc, argv); status >= 0) return status;
   static int_writer out;
   static int_reader in;
   open_fd_writer(out, 1);
   open_fd_reader(in, 0, &out);
   const std::string failure = program(in, out);
   give_back_unread(in);
-  return exit_status(name, failure);
+  return exit_status(about.name, failure);
 }
 
 }  // namespace int_stream

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "int_stream/int_reader.h"
+#include "int_stream/scan_paths.h"
 #include "test_support/input_rules.h"
 
 namespace int_stream {

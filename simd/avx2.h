@@ -154,6 +154,72 @@ struct avx2 {
   }
 
   // ---- for the answers (subtree_sums/answers_*.cc) ----
+
+  // Constants: a value in every lane of 8, 16, 32 or 64 bits.
+  SIMD_INLINE static vec splat8(std::uint8_t x) { return _mm256_set1_epi8(static_cast<char>(x)); }
+  SIMD_INLINE static vec splat16(std::uint16_t x) {
+    return _mm256_set1_epi16(static_cast<short>(x));
+  }
+  SIMD_INLINE static vec splat32(std::uint32_t x) { return _mm256_set1_epi32(static_cast<int>(x)); }
+  SIMD_INLINE static vec splat64(std::uint64_t x) {
+    return _mm256_set1_epi64x(static_cast<long long>(x));
+  }
+  // The 16 bytes at `p` in every 128-bit block.
+  SIMD_INLINE static vec broadcast16(const void* p) {
+    return _mm256_broadcastsi128_si256(_mm_loadu_si128(static_cast<const __m128i*>(p)));
+  }
+
+  SIMD_INLINE static vec bit_and(vec a, vec b) { return _mm256_and_si256(a, b); }
+  SIMD_INLINE static vec bit_or(vec a, vec b) { return _mm256_or_si256(a, b); }
+
+  // Lane-wise arithmetic, wrapping, on lanes of the width named.
+  SIMD_INLINE static vec add64(vec a, vec b) { return _mm256_add_epi64(a, b); }
+  SIMD_INLINE static vec sub64(vec a, vec b) { return _mm256_sub_epi64(a, b); }
+  SIMD_INLINE static vec sub32(vec a, vec b) { return _mm256_sub_epi32(a, b); }
+  SIMD_INLINE static vec sub16(vec a, vec b) { return _mm256_sub_epi16(a, b); }
+  SIMD_INLINE static vec mul32(vec a, vec b) { return _mm256_mullo_epi32(a, b); }
+  SIMD_INLINE static vec mul16(vec a, vec b) { return _mm256_mullo_epi16(a, b); }
+  // The 64-bit products of the low 32 bits of each 64-bit lane.
+  SIMD_INLINE static vec mul_low32(vec a, vec b) { return _mm256_mul_epu32(a, b); }
+
+  // Shifts of every lane by the same count, below the lane's width.
+  SIMD_INLINE static vec shl16(vec a, int n) { return _mm256_slli_epi16(a, n); }
+  SIMD_INLINE static vec shr16(vec a, int n) { return _mm256_srli_epi16(a, n); }
+  SIMD_INLINE static vec shl32(vec a, int n) { return _mm256_slli_epi32(a, n); }
+  SIMD_INLINE static vec shr32(vec a, int n) { return _mm256_srli_epi32(a, n); }
+  SIMD_INLINE static vec shl64(vec a, int n) { return _mm256_slli_epi64(a, n); }
+  SIMD_INLINE static vec shr64(vec a, int n) { return _mm256_srli_epi64(a, n); }
+  // Each 64-bit lane shifted right by the count in that lane, below 64.
+  SIMD_INLINE static vec shr64_each(vec a, vec n) { return _mm256_srlv_epi64(a, n); }
+
+  // All ones in each 64-bit lane where a > b, signed; else 0.
+  SIMD_INLINE static vec greater64(vec a, vec b) { return _mm256_cmpgt_epi64(a, b); }
+  // |a| in each 64-bit lane: -a where a's sign bit picks it.
+  SIMD_INLINE static vec abs64(vec a) {
+    const __m256d minus = _mm256_castsi256_pd(_mm256_sub_epi64(_mm256_setzero_si256(), a));
+    const __m256d plain = _mm256_castsi256_pd(a);
+    return _mm256_castpd_si256(_mm256_blendv_pd(plain, minus, plain));
+  }
+
+  // width / 8 values at `p`, each sign-extended to a 64-bit lane.
+  SIMD_INLINE static vec widen32(const std::int32_t* p) {
+    return _mm256_cvtepi32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+  }
+
+  // Within each 128-bit block: the bytes of the low (high) halves of a and
+  // b, interleaved, a's first.
+  SIMD_INLINE static vec zip_low8(vec a, vec b) { return _mm256_unpacklo_epi8(a, b); }
+  SIMD_INLINE static vec zip_high8(vec a, vec b) { return _mm256_unpackhi_epi8(a, b); }
+  // Each byte of `index` (below 16) replaced by that byte of its 128-bit
+  // block of `table`.
+  SIMD_INLINE static vec lookup16(vec table, vec index) {
+    return _mm256_shuffle_epi8(table, index);
+  }
+  // The 128-bit block `k` of `a`, stored at `p`.
+  template <int k>
+  SIMD_INLINE static void store_block(void* p, vec a) {
+    _mm_storeu_si128(static_cast<__m128i*>(p), _mm256_extracti128_si256(a, k));
+  }
 };
 
 }  // namespace simd

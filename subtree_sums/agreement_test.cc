@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "subtree_sums/subtree_sums.h"
+#include "subtree_sums/subtree_sums_eager.h"
 #include "subtree_sums/subtree_sums_ondemand.h"
 #include "test_support/agreement_rule.h"
 #include "test_support/in_process.h"

@@ -10,7 +10,8 @@ void pack_answers_portable(const std::int32_t* values, packed_answer* texts, std
 
 const simd::path_choice<answer_packer>& packer_paths() {
   static const auto chosen = simd::choose<answer_packer>(
-      {SIMD_AVX512_PATH(pack_answers_avx512), SIMD_AVX2_PATH(pack_answers_avx2),
+      {SIMD_AVX512_PATH(pack_answer_run<simd::avx512>), SIMD_AVX2_PATH(pack_answer_run<simd::avx2>),
+       SIMD_SSE4_PATH(pack_answer_run<simd::sse4>), SIMD_NEON_PATH(pack_answer_run<simd::neon>),
        SIMD_PORTABLE_PATH(pack_answers_portable)});
   return chosen;
 }

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
+#include <string_view>
 #include <vector>
 
+#include "simd/code_paths.h"
+#include "simd/cpu_features.h"
+#include "subtree_sums/answer_writer.h"
 #include "test_support/int_edges.h"
 
 namespace subtree_sums {
@@ -27,16 +32,39 @@ std::vector<std::int32_t> packing_cases() {
   return values;
 }
 
-// Every path packs runs of every length from every start (whole vectors and
-// the rest after them) as pack_answer does, and writes nothing past them.
-// The portable path is always among them, last.
+// Both jobs have a path for every instruction set that the build has
+// vector paths for and this processor runs, so that the tests of each job
+// run them all.
+TEST(AnswerPaths, EveryBuiltSetThatTheProcessorRunsHasBothPaths) {
+  std::string_view built = ANSWER_SETS_BUILT;
+  while (!built.empty()) {
+    const std::string_view name = built.substr(0, built.find(','));
+    built.remove_prefix(std::min(built.size(), name.size() + 1));
+    const simd::instruction_set_info* set = nullptr;
+    for (const simd::instruction_set_info& s : simd::instruction_sets)
+      if (s.name == name) set = &s;
+    ASSERT_NE(set, nullptr) << name;
+    if (!simd::cpu_supports(set->features)) continue;
+    auto has = [&](const auto& paths) {
+      return std::ranges::any_of(paths.all(), [&](const auto& path) { return path.name == name; });
+    };
+    EXPECT_TRUE(has(packer_paths())) << "no packer for " << name;
+    EXPECT_TRUE(has(answer_paths())) << "no run writer for " << name;
+  }
+}
+
+// Every path packs runs of every length up to two of the widest groups and
+// more, from every start (whole vectors and the rest after them), as
+// pack_answer does, and writes nothing past them. The portable path is
+// always among them, last.
 TEST(AnswerPacker, EveryPathPacksAsPackAnswer) {
   const std::vector<std::int32_t> values = packing_cases();
   ASSERT_STREQ(packer_paths().all().back().name, "portable");
+  std::vector<std::size_t> counts = {values.size() - 8};
+  for (std::size_t count = 0; count <= 17; ++count) counts.push_back(count);
   for (const packer_path& path : packer_paths().all()) {
     for (std::size_t start = 0; start < 9; ++start) {
-      for (std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{8},
-                                std::size_t{9}, std::size_t{17}, values.size() - start}) {
+      for (std::size_t count : counts) {
         std::vector<packed_answer> texts(count + 1, 0);
         path.run(values.data() + start, texts.data(), count);
         for (std::size_t i = 0; i < count; ++i)

@@ -1,6 +1,7 @@
 #include "subtree_sums/answer_writer.h"
 
 #include "subtree_sums/answer_kernels.h"
+#include "subtree_sums/put_packed_answer.h"
 
 namespace subtree_sums {
 
@@ -11,7 +12,8 @@ char* write_answers_portable(char* out, const packed_answer* texts, std::size_t 
 
 const simd::path_choice<answer_run_writer>& answer_paths() {
   static const auto chosen = simd::choose<answer_run_writer>(
-      {SIMD_AVX512_PATH(write_answers_avx512), SIMD_AVX2_PATH(write_answers_avx2),
+      {SIMD_AVX512_PATH(write_answers_avx512), SIMD_AVX2_PATH(write_answer_run<simd::avx2>),
+       SIMD_SSE4_PATH(write_answer_run<simd::sse4>), SIMD_NEON_PATH(write_answer_run<simd::neon>),
        SIMD_PORTABLE_PATH(write_answers_portable)});
   return chosen;
 }

@@ -17,8 +17,10 @@ namespace {
 
 // Every path writes runs of every length (the vector paths' whole groups
 // and the rest after them) as decimal text and a space each, at most
-// longest_answer bytes an answer, and stores nothing past the writer's
-// slack. The portable path is always among them, last.
+// longest_answer bytes an answer, and stores nothing further than the
+// writer's slack past the end of what it wrote. The room is the heap
+// block's end, so that AddressSanitizer sees any store past it. The
+// portable path is always among them, last.
 TEST(AnswerWriter, EveryPathWritesRunsOfEveryLengthAsDecimalText) {
   const std::vector<std::int32_t> values = test_support::formatting_edges();
   std::vector<packed_answer> texts(values.size());
@@ -31,12 +33,15 @@ TEST(AnswerWriter, EveryPathWritesRunsOfEveryLengthAsDecimalText) {
         for (std::size_t i = start; i < start + count; ++i)
           expected += std::to_string(values[i]) + " ";
         const std::size_t room = count * longest_answer + int_stream::writer_slack;
-        std::vector<char> out(room + 1, '#');
-        const char* end = path.run(out.data(), texts.data() + start, count);
-        ASSERT_EQ(std::string_view(out.data(), static_cast<std::size_t>(end - out.data())),
-                  expected)
+        const auto out = std::make_unique<char[]>(room);
+        std::memset(out.get(), '#', room);
+        const char* end = path.run(out.get(), texts.data() + start, count);
+        const auto size = static_cast<std::size_t>(end - out.get());
+        ASSERT_EQ(std::string_view(out.get(), size), expected)
             << path.name << " from " << start << ", " << count << " answers";
-        ASSERT_EQ(out[room], '#') << path.name;
+        const std::size_t reach = std::min(room, size + int_stream::writer_slack);
+        ASSERT_EQ(std::string_view(out.get() + reach, room - reach), std::string(room - reach, '#'))
+            << path.name << " stored past its slack";
       }
     }
   }

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "subtree_sums/subtree_sums.h"
-#include "subtree_sums/subtree_sums_ondemand.h"
+#include "subtree_sums/both_programs.h"
 #include "test_support/in_process.h"
 #include "test_support/program_cases.h"
 
@@ -17,15 +16,6 @@ namespace {
 
 constexpr std::int32_t int_min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t int_max = std::numeric_limits<std::int32_t>::max();
-
-struct program {
-  const char* name;
-  std::string (*run)(int_stream::int_reader&, int_stream::int_writer&);
-};
-const program programs[] = {
-    {"subtree-sums", eager::run_subtree_sums},
-    {"subtree-sums-ondemand", ondemand::run_subtree_sums_ondemand},
-};
 
 // n, then for 1 <= n <= 100004 the weights 1 and a chain of pairs (node
 // v + 1 below node v), then the queries 1 and 2. Nothing after them is read.
@@ -39,7 +29,7 @@ std::string chain_of(std::int32_t n) {
 }
 
 TEST(CountLimits, EveryNodeCountFromTheLowestToTheHighest) {
-  for (const program& p : programs) {
+  for (const program& p : both_programs) {
     for (std::int32_t n :
          {int_min, int_min + 1, -1, 0, 1, 2, max_node - 1, max_node, max_node + 1, int_max}) {
       // Sums in a chain of weights 1: node 1 holds n, node 2 holds n - 1
@@ -60,7 +50,7 @@ TEST(CountLimits, EveryNodeCountFromTheLowestToTheHighest) {
 }
 
 TEST(CountLimits, EveryQueryCountFromTheLowestToTheHighest) {
-  for (const program& p : programs) {
+  for (const program& p : both_programs) {
     for (std::int32_t q : {int_min, int_min + 1, -1, 0, 1, 2, 3, int_max}) {
       // Node 1 weighs 5; three queries are there to be read.
       const std::string input = "1 5 " + std::to_string(q) + " 1 1 1 x";
@@ -77,7 +67,7 @@ TEST(CountLimits, EveryQueryCountFromTheLowestToTheHighest) {
 TEST(CountLimits, EveryNodeIndexAtTheEdgesOfTheTable) {
   // Indices in a pair and in a query: the table's first and last slot are
   // fine, one step outside either is refused, and so are the extremes.
-  for (const program& p : programs) {
+  for (const program& p : both_programs) {
     for (std::int32_t v : {int_min, int_min + 1, -1, 0, 1, max_node, max_node + 1, int_max}) {
       const bool inside = v >= 0 && v <= max_node;
       const std::string range = "node " + std::to_string(v) + " lies outside 0 through 100004";

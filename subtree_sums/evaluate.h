@@ -1,8 +1,10 @@
-// Depth-first evaluation of subtree sums, shared by both programs.
+// Evaluation of subtree sums, shared by both programs: breadth first where
+// no node is reached twice, as in a tree, and otherwise depth first.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
+#include <span>
 
 #include "subtree_sums/node_table.h"
 
@@ -23,29 +25,31 @@ inline void add_to_sum(node_table& t, std::int32_t v, std::int32_t part) {
 
 // evaluate's common case, breadth first: when no node below `root` that
 // `known` rejects is reached twice (no shared child, no cycle), sums them
-// all (and renders their answers if `render`) as evaluate would and returns
-// true. Otherwise returns false with every node's state and sum as
-// read_tree left them, for the depth-first walk. A walk's next node depends
-// on the loads of this one, where a queue's are known ahead, so their cache
-// misses overlap.
-template <class Known>
-bool evaluate_tree(node_table& t, std::int32_t root, Known known, bool render) {
-  // The queue holds each node with its parent; the stack's room is free.
-  frame* const queue = t.stack;
+// all as evaluate would, hands them to `summed` at once, and returns true.
+// Otherwise returns false with every node's state and sum as read_tree
+// left them, for the depth-first walk. A walk's next node depends on the
+// loads of this one, where a queue's are known ahead, so their cache misses
+// overlap.
+template <class Known, class Summed>
+bool evaluate_tree(node_table& t, std::int32_t root, Known known, Summed summed) {
+  std::int32_t* const nodes = t.queue.nodes;
+  std::int32_t* const parents = t.queue.parents;
   std::size_t tail = 0;
   auto put = [&](std::int32_t v, std::int32_t parent) {
     t.state[v] = visit::in_progress;
     t.sum[v] = t.weight[v];
-    queue[tail++] = frame{v, static_cast<std::uint32_t>(parent)};
+    nodes[tail] = v;
+    parents[tail] = parent;
+    ++tail;
   };
   put(root, root);
   for (std::size_t head = 0; head < tail; ++head) {
-    const std::int32_t v = queue[head].v;
+    const std::int32_t v = nodes[head];
 #if defined(__GNUC__)
     // The child list that the loop reaches eight nodes on lies anywhere in
     // child_list: its loading starts now, and where it starts is read
     // ahead of the loop too.
-    if (head + 8 < tail) __builtin_prefetch(&t.child_list[list_begin(t, queue[head + 8].v)]);
+    if (head + 8 < tail) __builtin_prefetch(&t.child_list[list_begin(t, nodes[head + 8])]);
 #endif
     for (std::uint32_t k = list_begin(t, v), end = list_end(t, v); k != end; ++k) {
       const std::int32_t c = t.child_list[k];
@@ -56,7 +60,7 @@ bool evaluate_tree(node_table& t, std::int32_t root, Known known, bool render) {
       } else {
         // Reached twice: the walk takes over, from the sums read_tree left.
         for (std::size_t i = 0; i < tail; ++i) {
-          const std::int32_t u = queue[i].v;
+          const std::int32_t u = nodes[i];
           t.state[u] = visit::not_started;
           t.sum[u] = holds_node(t, u) ? not_computed : 0;
         }
@@ -67,13 +71,13 @@ bool evaluate_tree(node_table& t, std::int32_t root, Known known, bool render) {
   // A node lies after its parent in the queue: from the last to the first,
   // each sum is final when it is added to its parent's.
   for (std::size_t i = tail; i-- > 0;) {
-    const std::int32_t v = queue[i].v;
+    const std::int32_t v = nodes[i];
     t.state[v] = visit::done;
-    if (i > 0) add_to_sum(t, static_cast<std::int32_t>(queue[i].next), t.sum[v]);
+    if (i > 0) add_to_sum(t, parents[i], t.sum[v]);
   }
-  // Apart from the walk back, whose steps wait on scattered loads: the
-  // rendering is work of its own, done many nodes at a time.
-  if (render) render_answers(t, queue, tail);
+  // Apart from the walk back, whose steps wait on scattered loads: what is
+  // done with the sums is work of its own, done many nodes at a time.
+  summed(std::span<const std::int32_t>(nodes, tail));
   return true;
 }
 
@@ -81,13 +85,15 @@ bool evaluate_tree(node_table& t, std::int32_t root, Known known, bool render) {
 // below it that `known(t, node)` does not accept as already summed. Each
 // node is computed once, with an explicit stack, however many paths lead to
 // it and however deep it lies; its sum (weight plus its children's sums,
-// wrapping as 32-bit two's complement) is stored, its answer rendered if
-// `render`, and it is marked done.
+// wrapping as 32-bit two's complement) is stored and it is marked done.
+// Every node whose sum becomes final is handed to summed(nodes), with
+// `nodes` a span valid only during the call: in one call for the
+// breadth-first pass, each in its own for the depth-first walk.
 // A child still in_progress closes a cycle: the evaluation stops and names
 // it, leaving the nodes on the stack in_progress.
-template <class Known>
-evaluation evaluate(node_table& t, std::int32_t root, Known known, bool render) {
-  if (evaluate_tree(t, root, known, render)) return {t.sum[root], -1};
+template <class Known, class Summed>
+evaluation evaluate(node_table& t, std::int32_t root, Known known, Summed summed) {
+  if (evaluate_tree(t, root, known, summed)) return {t.sum[root], -1};
   frame* const stack = t.stack;
   std::int32_t depth = 0;
   auto enter = [&](std::int32_t v) {
@@ -121,15 +127,10 @@ evaluation evaluate(node_table& t, std::int32_t root, Known known, bool render) 
       continue;
     }
     t.state[f.v] = visit::done;
-    if (render) t.answers[f.v] = pack_answer(t.sum[f.v]);
+    summed(std::span<const std::int32_t>(&f.v, 1));
     if (--depth > 0) add_to_sum(t, stack[depth - 1].v, t.sum[f.v]);
   }
   return {t.sum[root], -1};
-}
-
-// "node 7 lies on a cycle"
-inline std::string cycle_message(std::int32_t v) {
-  return "node " + std::to_string(v) + " lies on a cycle";
 }
 
 }  // namespace subtree_sums

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
 
-#include "subtree_sums/answer_packer.h"
+#include "int_stream/int_reader.h"
 
 namespace subtree_sums {
 
@@ -13,6 +14,10 @@ using int_stream::read_status;
 
 std::string node_range_message(std::int32_t v) {
   return "node " + std::to_string(v) + " lies outside 0 through " + std::to_string(max_node);
+}
+
+std::string cycle_message(std::int32_t v) {
+  return "node " + std::to_string(v) + " lies on a cycle";
 }
 
 // A counting sort, with each slot's count kept one entry up, at
@@ -41,19 +46,6 @@ void group_children(node_table& t, std::int32_t pairs) {
   // unrendered.
   static_assert(sizeof t.answers[0] == 2 * sizeof t.pairs.values[0]);
   std::fill(t.answers, t.answers + pairs, packed_answer{0});
-}
-
-void render_answers(node_table& t, const frame* nodes, std::size_t count) {
-  const answer_packer pack = packer_paths().best();
-  constexpr std::size_t chunk = 64;
-  std::int32_t sums[chunk];
-  packed_answer texts[chunk];
-  for (std::size_t start = 0; start < count; start += chunk) {
-    const std::size_t size = std::min(chunk, count - start);
-    for (std::size_t i = 0; i < size; ++i) sums[i] = t.sum[nodes[start + i].v];
-    pack(sums, texts, size);
-    for (std::size_t i = 0; i < size; ++i) t.answers[nodes[start + i].v] = texts[i];
-  }
 }
 
 void prefer_huge_pages(node_table& t) {
@@ -93,14 +85,15 @@ std::string read_tree(int_stream::int_reader& in, node_table& t) {
   t.nodes = std::max(n, 0);
 
   std::string failure = read_values(
-      in, n,
-      [&](std::int64_t k, std::int32_t weight) {
-        t.weight[k + 1] = weight;
-        t.sum[k + 1] = not_computed;
-        return true;
-      },
-      [](std::int64_t k) { return "weight of node " + std::to_string(k + 1); },
-      [](std::int64_t, std::int32_t) { return std::string(); });  // every weight is taken
+      in, n, [](std::int64_t k) { return "weight of node " + std::to_string(k + 1); },
+      [&](std::int64_t first, std::span<const std::int32_t> weights, std::string&) {
+        for (std::size_t i = 0; i < weights.size(); ++i) {
+          const std::int64_t v = first + static_cast<std::int64_t>(i) + 1;
+          t.weight[v] = weights[i];
+          t.sum[v] = not_computed;
+        }
+        return weights.size();  // every weight is taken
+      });
   if (!failure.empty()) return failure;
 
   // Value 2i of the pairs is pair i's child, value 2i + 1 its parent. Any n
@@ -110,14 +103,18 @@ std::string read_tree(int_stream::int_reader& in, node_table& t) {
     return std::string(k % 2 == 0 ? "child" : "parent") + " of pair " + std::to_string(k / 2 + 1);
   };
   failure = read_values(
-      in, 2 * std::int64_t{pairs},
-      [&](std::int64_t k, std::int32_t v) {
-        if (!valid_node(v)) return false;
-        t.pairs.values[k] = v;
-        return true;
-      },
-      pair_value,
-      [&](std::int64_t k, std::int32_t v) { return pair_value(k) + ": " + node_range_message(v); });
+      in, 2 * std::int64_t{pairs}, pair_value,
+      [&](std::int64_t first, std::span<const std::int32_t> values, std::string& refusal) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+          const std::int64_t k = first + static_cast<std::int64_t>(i);
+          if (!valid_node(values[i])) {
+            refusal = pair_value(k) + ": " + node_range_message(values[i]);
+            return i;
+          }
+          t.pairs.values[k] = values[i];
+        }
+        return values.size();
+      });
   if (!failure.empty()) return failure;
   group_children(t, pairs);
   return {};

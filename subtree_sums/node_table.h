@@ -6,8 +6,11 @@
 #include <span>
 #include <string>
 
-#include "int_stream/int_reader.h"
 #include "subtree_sums/packed_answer.h"
+
+namespace int_stream {
+struct int_reader;
+}
 
 namespace subtree_sums {
 
@@ -23,12 +26,20 @@ inline constexpr std::int32_t not_computed = -1;
 // How far evaluation has got with a node.
 enum class visit : std::uint8_t { not_started, in_progress, done };
 
-// One node of an evaluation in progress and the next of its children to
-// look at. Its sum meanwhile holds the wrapping total of its weight and of
-// the children's sums added so far.
+// One node of the depth-first walk in progress and the next of its
+// children to look at. Its sum meanwhile holds the wrapping total of its
+// weight and of the children's sums added so far.
 struct frame {
   std::int32_t v;
   std::uint32_t next;
+};
+
+// The breadth-first pass's queue: nodes[i] is its ith node and parents[i]
+// the node whose sum that node's goes into. The nodes lie apart from the
+// parents so that those whose sums become final form a list of their own.
+struct breadth_queue {
+  std::int32_t nodes[node_capacity];
+  std::int32_t parents[node_capacity];
 };
 
 // The pairs as read, before they are grouped: pair i is (values[2i],
@@ -65,10 +76,14 @@ struct alignas(huge_page_size) node_table {
     // asked for again and again is formatted once; 0 until then.
     packed_answer answers[node_capacity];
   };
-  // The evaluation's explicit stack. Each node on it is in_progress, so it
-  // never holds more than node_capacity frames. It comes last: a shallow
-  // forest touches only its start.
-  frame stack[node_capacity];
+  // The evaluation's room: the depth-first walk's explicit stack, or the
+  // breadth-first pass's queue. A node enters either only as it becomes
+  // in_progress, so neither ever holds more than node_capacity nodes. It
+  // comes last: a shallow forest touches only the starts of its arrays.
+  union {
+    frame stack[node_capacity];
+    breadth_queue queue;
+  };
   // The n that read_tree read, or 0 for any n below 1: the slots that hold
   // nodes are 1..nodes.
   std::int32_t nodes;
@@ -80,10 +95,6 @@ struct alignas(huge_page_size) node_table {
   // as it starts: the first read_tree of a run need not clear it.
   bool used;
 };
-
-// Renders the answers of nodes[0, count).v from their sums, many at a time
-// with the fastest answer packer.
-void render_answers(node_table& t, const frame* nodes, std::size_t count);
 
 // Where slot v's children start and end in child_list.
 inline std::uint32_t list_begin(const node_table& t, std::int32_t v) {
@@ -135,5 +146,8 @@ std::string read_tree(int_stream::int_reader& in, node_table& t);
 
 // "node 100005 lies outside 0 through 100004", for a bad index `v`.
 std::string node_range_message(std::int32_t v);
+
+// "node 7 lies on a cycle", for a node `v` that closes one.
+std::string cycle_message(std::int32_t v);
 
 }  // namespace subtree_sums

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "int_stream/int_reader.h"
+
 namespace subtree_sums {
 namespace {
 

@@ -1,32 +1,37 @@
 // Answers rendered once and written many times, from a table that takes
-// half the room (and the cache) of their texts.
+// half the room (and the cache) of their texts: the packed form, and its
+// making. put_packed_answer.h writes it out.
 #pragma once
 
 #include <bit>
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "int_stream/digits.h"
 
 namespace subtree_sums {
 
-// The decimal text of a 32-bit integer in 64 bits: bits 4i..4i+3 hold its
-// (i+1)th digit, the first digit lowest; bits 56..59 the number of digits
-// (1 to 10); bit 63 the sign. 0 is no text at all.
+// The text of a 32-bit integer and its space, byte for byte, in 64 bits:
+// bits 4i..4i+3 hold the code of its (i+1)th byte (a digit's value,
+// minus_code or space_code), for at most 12 bytes ("-2147483648 "); bits
+// 48..55 are 0 and bits 56..63 the number of bytes, 2 to 12. 0 is no text
+// at all. Written out, each code becomes a byte by one table lookup
+// (code_chars), so a vector writer needs no step per sign or space.
 using packed_answer = std::uint64_t;
+
+inline constexpr std::uint64_t minus_code = 0xD;  // '-' is 0x2D
+inline constexpr std::uint64_t space_code = 0xF;
+
+// The byte of each code; no text holds a code that maps to '?'.
+alignas(16) inline constexpr char code_chars[16] = {'0', '1', '2', '3', '4', '5', '6', '7',
+                                                    '8', '9', '?', '?', '?', '-', '?', ' '};
 
 // The longest text of an answer and its space: "-2147483648 ".
 inline constexpr std::size_t longest_answer = 12;
 
-// Room that put_packed_answer needs at `out`: a sign and 16 bytes, one
-// vector store of digits.
-inline constexpr std::size_t packed_answer_room = 17;
+// Room that put_packed_answer needs at `out`: one vector store of 16
+// bytes.
+inline constexpr std::size_t packed_answer_room = 16;
 
 // Nibble i of `x` as byte i: each step halves the distance that the
 // nibbles move, as eight_digits splits its lanes.
@@ -44,12 +49,29 @@ constexpr std::uint32_t gather_nibbles(std::uint64_t v) {
   return static_cast<std::uint32_t>(v | (v >> 16));
 }
 
-// The packed text of `value`, the text that int_stream::put_int writes;
-// never 0.
+// What a packed text holds besides its digits, by sign (1 where negative)
+// and digit count: minus_code in nibble 0 where negative, space_code after
+// the digits and the size.
+struct packed_text_ends {
+  std::uint64_t ends[2][11];
+  constexpr packed_text_ends() : ends() {
+    for (std::uint64_t negative = 0; negative < 2; ++negative) {
+      for (std::uint64_t count = 1; count <= 10; ++count) {
+        const std::uint64_t length = count + negative;  // before the space
+        ends[negative][count] =
+            (negative * minus_code) | (space_code << (4 * length)) | ((length + 1) << 56);
+      }
+    }
+  }
+};
+inline constexpr packed_text_ends packed_ends{};
+
+// The packed text of `value`, the text that int_stream::put_int writes
+// and a space; never 0.
 constexpr packed_answer pack_answer(std::int32_t value) {
   const auto magnitude = static_cast<std::uint32_t>(value);
   const std::uint32_t v = value < 0 ? 0U - magnitude : magnitude;
-  std::uint64_t digits = 0;
+  std::uint64_t digits = 0;  // first digit lowest
   std::uint64_t count = 0;
   if (v < 100000000) {
     const std::uint64_t d = int_stream::eight_digits(v);
@@ -58,63 +80,16 @@ constexpr packed_answer pack_answer(std::int32_t value) {
     digits = gather_nibbles(d >> (8 * skip));
     count = static_cast<std::uint64_t>(8 - skip);
   } else {
-    const std::uint32_t top = v / 100000000;  // 1..42
+    const std::uint32_t top = v / 100000000;  // 1..21
     const std::uint64_t rest = gather_nibbles(int_stream::eight_digits(v % 100000000));
     digits = top >= 10 ? (top / 10) | ((top % 10) << 4) | (rest << 8) : top | (rest << 4);
     count = top >= 10 ? 10 : 9;
   }
-  const std::uint64_t sign = value < 0 ? 1 : 0;
-  return digits | (count << 56) | (sign << 63);
+  const std::uint64_t negative = value < 0 ? 1 : 0;
+  return (digits << (4 * negative)) | packed_ends.ends[negative][count];
 }
 
-// The number of digits of the text that `p` holds, and whether it has a
-// sign.
-constexpr std::size_t packed_length(packed_answer p) { return (p >> 56) & 0xF; }
-constexpr bool packed_negative(packed_answer p) { return (p >> 63) != 0; }
-
-// put_packed_answer in plain integer code, for any processor.
-inline char* put_packed_answer_portable(char* out, packed_answer p) {
-  assert(p != 0);
-  const std::size_t count = packed_length(p);
-  *out = '-';
-  out += packed_negative(p) ? 1 : 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    const std::uint64_t first =
-        spread_nibbles(static_cast<std::uint32_t>(p)) | int_stream::ascii_zeros;
-    const auto last = static_cast<std::uint32_t>(p >> 32);
-    // Digits 9 and 10, where there are any.
-    const auto more = static_cast<std::uint16_t>((last & 0xF) | ((last & 0xF0) << 4) | 0x3030);
-    std::memcpy(out, &first, 8);
-    std::memcpy(out + 8, &more, 2);
-  } else {
-    for (std::size_t i = 0; i < count; ++i)
-      out[i] = static_cast<char>('0' + ((p >> (4 * i)) & 0xF));
-  }
-  out[count] = ' ';
-  return out + count + 1;
-}
-
-// Writes the text that `p` (not 0) holds and one space at `out`, which has
-// room for packed_answer_room bytes, and returns the end of what it wrote.
-// The stores have fixed sizes: bytes past the end may be overwritten. On
-// x86-64, whose every processor has SSE2, the digits are spread with it.
-inline char* put_packed_answer(char* out, packed_answer p) {
-#if defined(__SSE2__)
-  assert(p != 0);
-  const std::size_t count = packed_length(p);
-  *out = '-';
-  out += packed_negative(p) ? 1 : 0;
-  const __m128i v = _mm_cvtsi64_si128(static_cast<long long>(p));
-  const __m128i low = _mm_set1_epi8(0x0F);
-  // Byte 2i takes the low nibble of byte i, byte 2i + 1 its high nibble.
-  const __m128i digits =
-      _mm_unpacklo_epi8(_mm_and_si128(v, low), _mm_and_si128(_mm_srli_epi16(v, 4), low));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(digits, _mm_set1_epi8('0')));
-  out[count] = ' ';
-  return out + count + 1;
-#else
-  return put_packed_answer_portable(out, p);
-#endif
-}
+// The number of bytes of the text that `p` holds, its space included.
+constexpr std::size_t packed_size(packed_answer p) { return p >> 56; }
 
 }  // namespace subtree_sums

@@ -1,4 +1,5 @@
 #include "subtree_sums/packed_answer.h"
+#include "subtree_sums/put_packed_answer.h"
 
 #include <gtest/gtest.h>
 

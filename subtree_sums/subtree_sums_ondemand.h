@@ -3,12 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
-#include "int_stream/int_reader.h"
-#include "int_stream/int_writer.h"
 #include "subtree_sums/evaluate.h"
 #include "subtree_sums/node_table.h"
+
+namespace int_stream {
+struct int_reader;
+struct int_writer;
+}  // namespace int_stream
 
 namespace subtree_sums::ondemand {
 
@@ -24,13 +28,14 @@ inline bool has_sum(const node_table& t, std::int32_t v) {
 evaluation sum_of(node_table& t, std::int32_t v);
 
 // Computes and stores the sum of `v` and of every node below it that holds
-// no sum yet, reaching each child's sum as sum_of does. Each node is
-// computed at most once over a run, whatever its sum. `v` must hold none.
+// no sum yet, reaching each child's sum as sum_of does, and renders the
+// answer of each node it sums. Each node is computed at most once over a
+// run, whatever its sum. `v` must hold none.
 evaluation compute_sum(node_table& t, std::int32_t v);
 
-// Renders the answer of `v` into t.answers[v], from sum_of(v). Returns -1,
-// or a node on a cycle that the summing ran into.
-std::int32_t render_answer(node_table& t, std::int32_t v);
+// Makes the answer of `v` ready in t.answers[v], from sum_of(v). Returns
+// the node on a cycle that the summing ran into, if it ran into one.
+std::optional<std::int32_t> prepare_answer(node_table& t, std::int32_t v);
 
 // The whole program: reads the forest from `in`, then answers each query
 // with sum_of the queried node and a space. Returns an empty string, or a

@@ -16,16 +16,24 @@ struct outcome {
   std::string failure;  // its description of what went wrong, or empty
 };
 
+// How the input fails, if it does: with `error_number` not 0, every read
+// after the first `good` bytes fails with that errno (fail_reads_after).
+struct input_failure {
+  std::size_t good = 0;
+  int error_number = 0;
+};
+
 // Runs `program(reader, writer)` on `input`, fed `chunk` bytes per read.
 template <class Program>
 outcome run_on(Program program, std::string_view input,
-               std::size_t chunk = int_stream::reader_capacity) {
+               std::size_t chunk = int_stream::reader_capacity, input_failure failure = {}) {
   auto in = std::make_unique<int_stream::int_reader>();
   auto w = std::make_unique<int_stream::int_writer>();
   outcome result;
   int_stream::open_string_writer(*w, &result.out);
-  int_stream::open_bytes_reader(*in, input, chunk);
-  in->pending = w.get();
+  int_stream::open_bytes_reader(*in, input, chunk, w.get());
+  if (failure.error_number != 0)
+    int_stream::fail_reads_after(*in, failure.good, failure.error_number);
   result.failure = program(*in, *w);
   return result;
 }

@@ -40,13 +40,22 @@ void drain(int fd, std::string& text, bool slowly = false) {
   }
 }
 
-[[noreturn]] void exec_child(const std::string& path) {
+// The argument vector that starts `path` with `args`; made before the fork,
+// since a child of a process with threads must not allocate.
+std::vector<char*> child_argv(const std::string& path, const std::vector<std::string>& args) {
+  std::vector<char*> argv;
 #ifdef PROGRAM_EMULATOR
   // A cross build's programs, statically linked, run under the emulator.
-  ::execlp(PROGRAM_EMULATOR, PROGRAM_EMULATOR, path.c_str(), static_cast<char*>(nullptr));
-#else
-  ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+  argv.push_back(const_cast<char*>(PROGRAM_EMULATOR));
 #endif
+  argv.push_back(const_cast<char*>(path.c_str()));
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
+
+[[noreturn]] void exec_child(const std::vector<char*>& argv) {
+  ::execvp(argv[0], argv.data());
   ::_exit(127);
 }
 
@@ -67,6 +76,7 @@ program_result run_program(const std::string& path, const std::string& input,
   }
   if (options.out == stdout_kind::slow_nonblock)
     ::fcntl(out_pipe[1], F_SETFL, ::fcntl(out_pipe[1], F_GETFL) | O_NONBLOCK);
+  const std::vector<char*> argv = child_argv(path, options.args);
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -81,7 +91,7 @@ program_result run_program(const std::string& path, const std::string& input,
     } else {
       ::dup2(out_pipe[1], 1);
     }
-    exec_child(path);
+    exec_child(argv);
   }
   ::close(in_pipe[0]);
   ::close(out_pipe[1]);
@@ -116,6 +126,7 @@ live_program start_program(const std::string& path) {
   make_pipe(in_pipe);
   make_pipe(out_pipe);
   make_pipe(err_pipe);
+  const std::vector<char*> argv = child_argv(path, {});
   live_program p;
   p.pid = ::fork();
   if (p.pid < 0) throw std::runtime_error("fork failed");
@@ -123,7 +134,7 @@ live_program start_program(const std::string& path) {
     ::dup2(in_pipe[0], 0);
     ::dup2(out_pipe[1], 1);
     ::dup2(err_pipe[1], 2);
-    exec_child(path);
+    exec_child(argv);
   }
   ::close(in_pipe[0]);
   ::close(out_pipe[1]);

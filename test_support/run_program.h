@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 #include <string>
+#include <vector>
 
 namespace test_support {
 
@@ -29,15 +30,20 @@ struct run_options {
   // When >= 0, the child's standard input is this descriptor (a file, say)
   // rather than a pipe fed the input text; the descriptor stays open here.
   int input_fd = -1;
+  // The arguments the child is started with, after its name.
+  std::vector<std::string> args;
 };
 
-// Runs `path` with no arguments and `input` on its standard input, which is
-// closed once the input is written; waits for it to end.
+// Runs `path` with `options.args` (none by default) and `input` on its
+// standard input, which is closed once the input is written; waits for it
+// to end.
 program_result run_program(const std::string& path, const std::string& input,
                            const run_options& options);
 inline program_result run_program(const std::string& path, const std::string& input,
                                   stdout_kind out = stdout_kind::captured) {
-  return run_program(path, input, run_options{out});
+  run_options options;
+  options.out = out;
+  return run_program(path, input, options);
 }
 
 // A child whose standard input and output are pipes held by the test.

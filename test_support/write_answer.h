@@ -1,5 +1,6 @@
-// Writing one answer as the subtree-sum programs do, for tests of the
-// reader and the writer.
+// Writing one value in the subtree-sum programs' answer form, decimal and a
+// space, with the writer's own put_int rather than the programs' packed
+// answers: for tests of the reader and the writer alone.
 #pragma once
 
 #include <cstdint>

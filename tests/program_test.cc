@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "int_stream/write_all.h"
@@ -28,12 +29,14 @@ std::string file_text(const std::string& path) {
   return text.str();
 }
 
+// Each program's path and name.
+const std::pair<const char*, const char*> programs[] = {
+    {SUBTREE_SUMS, "subtree-sums"},
+    {SUBTREE_SUMS_ONDEMAND, "subtree-sums-ondemand"},
+    {COLUMN_PAIRS, "column-pairs"},
+};
+
 TEST(Programs, AnswerTheBundledExamples) {
-  const std::pair<const char*, const char*> programs[] = {
-      {SUBTREE_SUMS, "subtree-sums"},
-      {SUBTREE_SUMS_ONDEMAND, "subtree-sums-ondemand"},
-      {COLUMN_PAIRS, "column-pairs"},
-  };
   for (auto [path, name] : programs) {
     const std::string base = std::string(EXAMPLES_DIR) + "/" + name;
     program_result r = run_program(path, file_text(base + ".in"));
@@ -101,6 +104,9 @@ TEST(Programs, LeaveTheRestOfAFileForTheNextReader) {
       {SUBTREE_SUMS, "1 5 2 1 x1 tail", 1, "5 ", " tail"},
       {COLUMN_PAIRS, "200 2 0 0 tail", 1, "", " tail"},
       {SUBTREE_SUMS, "1 5 4 1 100005 1 1 tail", 1, "5 ", " 1 1 tail"},
+      // Refused as the last value of a run that a token for read_int ended.
+      {SUBTREE_SUMS, "1 5 3 1 100005 +1 tail", 1, "5 ", " +1 tail"},
+      {COLUMN_PAIRS, "4 2 3 0  1 0  200 5 +1 1", 1, "", " +1 1"},
       {SUBTREE_SUMS_ONDEMAND, "3 1 1 1 2 1 100005 1 1 1 tail", 1, "", " 1 1 1 tail"},
       {COLUMN_PAIRS, "4 2 3 0  1 0  200 5  1 1 tail", 1, "", "  1 1 tail"},
   };
@@ -243,6 +249,21 @@ TEST(Programs, FailWithOneLineAndStatusOneKeepingEarlierAnswers) {
   }
 }
 
+TEST(Programs, SayAFailedReadAsTheSystemSaysIt) {
+  // A directory for standard input: its first read(2) fails with EISDIR.
+  const int dir = ::open("/", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(dir, 0);
+  for (auto [path, name] : programs) {
+    test_support::run_options options;
+    options.input_fd = dir;
+    const program_result r = run_program(path, "", options);
+    EXPECT_EQ(r.status, 1) << name;
+    EXPECT_EQ(r.out, "") << name;
+    EXPECT_EQ(r.err, std::string(name) + ": read error: Is a directory\n");
+  }
+  ::close(dir);
+}
+
 TEST(Programs, AnswerEachQueryBeforeTheNextIsSent) {
   for (const char* path : {SUBTREE_SUMS, SUBTREE_SUMS_ONDEMAND}) {
     SCOPED_TRACE(path);
@@ -310,6 +331,94 @@ TEST(Programs, ReadANonBlockingInputAsTheyReadAFile) {
     EXPECT_EQ(from_pipe.status, from_file.status);
     EXPECT_EQ(from_pipe.out, from_file.out);
     EXPECT_EQ(from_pipe.err, from_file.err);
+  }
+}
+
+// Started with arguments: --help and --version answer on standard output
+// and read nothing; anything else is refused with the usage line.
+struct named_program {
+  const char* path;
+  std::string name;
+};
+
+const named_program all_programs[] = {
+    {SUBTREE_SUMS, "subtree-sums"},
+    {SUBTREE_SUMS_ONDEMAND, "subtree-sums-ondemand"},
+    {COLUMN_PAIRS, "column-pairs"},
+};
+
+program_result run_with_args(const char* path, std::vector<std::string> args,
+                             stdout_kind out = stdout_kind::captured) {
+  test_support::run_options options;
+  options.out = out;
+  options.args = std::move(args);
+  // Input they would answer, to show that they do not read it.
+  return run_program(path, "1 5 1 1", options);
+}
+
+TEST(ProgramArguments, HelpSaysTheInputTheOutputFormAndTheManPage) {
+  for (const named_program& p : all_programs) {
+    SCOPED_TRACE(p.name);
+    const program_result r = run_with_args(p.path, {"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.rfind("usage: " + p.name + " < input\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("Reads whitespace-separated decimal integers from standard input"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("no newline at the end"), std::string::npos) << r.out;
+    if (p.name != "column-pairs") {
+      EXPECT_NE(r.out.find("followed by one space"), std::string::npos) << r.out;
+    }
+    EXPECT_NE(r.out.find("\nManual: man " + p.name + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("man -l man/" + p.name + ".1"), std::string::npos) << r.out;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 72u) << line;
+    EXPECT_EQ(r.out.back(), '\n');
+  }
+}
+
+TEST(ProgramArguments, VersionSaysTheNameAndTheProjectsVersion) {
+  for (const named_program& p : all_programs) {
+    SCOPED_TRACE(p.name);
+    const program_result r = run_with_args(p.path, {"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, p.name + " " + PROGRAMS_VERSION + "\n");
+  }
+}
+
+TEST(ProgramArguments, SayAFailedWriteOfTheirAnswer) {
+  for (const named_program& p : all_programs) {
+    for (const char* arg : {"--help", "--version"}) {
+      SCOPED_TRACE(p.name + " " + arg);
+      const program_result r = run_with_args(p.path, {arg}, stdout_kind::dev_full);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, p.name + ": write error: No space left on device\n");
+    }
+  }
+}
+
+TEST(ProgramArguments, RefuseAnyOtherWithTheUsageLineAndStatusTwo) {
+  const std::vector<std::string> refused[] = {
+      {"-h"},
+      {"--help", "--version"},
+      {"--version", "x"},
+      {"--helpx"},
+      {"--vers"},
+      {"input.txt"},
+      {""},
+      {"--"},
+  };
+  for (const named_program& p : all_programs) {
+    for (const std::vector<std::string>& args : refused) {
+      SCOPED_TRACE(p.name + " " + args[0] + (args.size() > 1 ? " " + args[1] : ""));
+      const program_result r = run_with_args(p.path, args);
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, "usage: " + p.name +
+                           " < input  (it takes no arguments and reads standard input)\n");
+    }
   }
 }
 

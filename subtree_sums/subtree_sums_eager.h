@@ -1,13 +1,17 @@
-// subtree-sums: subtree sums below node 1, computed before any query.
+// subtree-sums, the eager program: subtree sums below node 1, computed
+// before any query.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "int_stream/int_reader.h"
-#include "int_stream/int_writer.h"
 #include "subtree_sums/evaluate.h"
 #include "subtree_sums/node_table.h"
+
+namespace int_stream {
+struct int_reader;
+struct int_writer;
+}  // namespace int_stream
 
 namespace subtree_sums::eager {
 
@@ -20,21 +24,14 @@ evaluation compute_sum(node_table& t, std::int32_t v);
 // costs less than rendering those asked for one by one.
 inline constexpr std::int32_t render_all_from = node_capacity / 4;
 
-// Renders the answer of every slot below t.named from its sum, which must
-// be final, many slots at a time with the fastest answer packer; the slots
-// above, all 0, are left to render_answer.
-void render_all_answers(node_table& t);
-
-// The answers' rendering for a run of q queries, once every sum is final:
-// all at once when q is at least render_all_from, and otherwise each by
-// render_answer at its node's first query. A slot's sum is its answer: a
-// node in 1..n that node 1 does not reach keeps the not_computed (-1) that
-// read_tree left it, and slot 0 or a slot above n that node 1 does not
-// reach, the 0 it started with.
-void render_for_queries(node_table& t, std::int32_t q);
-// Renders the answer of slot `v` from its sum; returns -1, as no cycle can
-// be met any more.
-std::int32_t render_answer(node_table& t, std::int32_t v);
+// The query half of the program, once every sum is final: reads the
+// queries and answers each with the sum of its slot. A node in 1..n that
+// node 1 does not reach keeps the not_computed (-1) that read_tree left
+// it, and slot 0 or a slot above n that node 1 does not reach, the 0 it
+// started with. The answers are rendered all at once when q is at least
+// render_all_from, and otherwise each at its slot's first query.
+std::string answer_from_sums(int_stream::int_reader& in, int_stream::int_writer& out,
+                             node_table& t);
 
 // The whole program: reads the forest from `in`, computes every sum below
 // node 1, then answers each query with the stored sum of the queried node

@@ -1,0 +1,10 @@
+// The NEON answer kernels: the generic packer and run writer built over
+// simd/neon.h, for the aarch64 baseline, which always has NEON.
+#include "simd/neon.h"
+#include "subtree_sums/answer_kernels.h"
+#include "subtree_sums/packer_kernel.h"
+#include "subtree_sums/run_writer_kernel.h"
+
+template void subtree_sums::pack_answer_run<simd::neon>(const std::int32_t*, packed_answer*,
+                                                        std::size_t);
+template char* subtree_sums::write_answer_run<simd::neon>(char*, const packed_answer*, std::size_t);

@@ -1,0 +1,34 @@
+// Rendering answers: a node's final sum packed, once, into the text that
+// the queries write (queries.h). Each program says when it renders; these
+// are the ways it can.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "subtree_sums/node_table.h"
+#include "subtree_sums/packed_answer.h"
+
+namespace subtree_sums {
+
+// Renders the answer of slot `v` from its sum, which must be final.
+inline void render_answer(node_table& t, std::int32_t v) { t.answers[v] = pack_answer(t.sum[v]); }
+
+// render_answer for many nodes, many at a time with the fastest answer
+// packer.
+void render_many(node_table& t, std::span<const std::int32_t> nodes);
+
+// render_answer for each of `nodes`: a lone node in place, where the
+// fastest packer would cost more than it saves, more through render_many.
+inline void render_answers(node_table& t, std::span<const std::int32_t> nodes) {
+  if (nodes.size() == 1) {
+    render_answer(t, nodes[0]);
+  } else {
+    render_many(t, nodes);
+  }
+}
+
+// render_answer for every slot below `end`, in one pass in slot order.
+void render_slots(node_table& t, std::int32_t end);
+
+}  // namespace subtree_sums

@@ -1,0 +1,68 @@
+// The answer run writer's algorithm, written once over an instruction
+// set's primitives (simd/<set>.h) and built for each set by its
+// answers_<set>.cc, which includes this inside that set's target region,
+// after every header that this one includes.
+#pragma once
+
+#include <algorithm>
+#include <cassert>
+#include <cstddef>
+
+#include "simd/target_region.h"
+#include "subtree_sums/answer_kernels.h"
+#include "subtree_sums/packed_answer.h"
+#include "subtree_sums/put_packed_answer.h"
+
+namespace subtree_sums {
+
+// Stores the slots of 128-bit block k of `even` and `odd`, the texts
+// texts[2k] and texts[2k + 1], and those of the blocks after it, each slot
+// at the end of the text before it; returns the end of the last text.
+template <class P, int k = 0>
+SIMD_INLINE char* store_slots(char* out, typename P::vec even, typename P::vec odd,
+                              const packed_answer* texts) {
+  const packed_answer* pair = texts + 2 * static_cast<std::size_t>(k);
+  P::template store_block<k>(out, even);
+  out += packed_size(pair[0]);
+  P::template store_block<k>(out, odd);
+  out += packed_size(pair[1]);
+  if constexpr (k + 1 < static_cast<int>(P::width / 16))
+    return store_slots<P, k + 1>(out, even, odd, texts);
+  else
+    return out;
+}
+
+// The texts of the P::width / 8 answers at `texts`, each answer's codes
+// split into a byte each and made its text by one table lookup, in a
+// 16-byte slot of its own (the even answers of a 128-bit block in one
+// vector, the odd ones in another), stored where the text before it ends.
+// The slots reach 16 bytes from where each text starts.
+template <class P>
+SIMD_INLINE char* put_group(char* out, const packed_answer* texts, typename P::vec chars) {
+  using vec = typename P::vec;
+  const vec nibble = P::splat8(0x0F);
+  const vec text = P::load(texts);
+  const vec low = P::bit_and(text, nibble);
+  const vec high = P::bit_and(P::shr16(text, 4), nibble);
+  const vec even = P::lookup16(chars, P::zip_low8(low, high));
+  const vec odd = P::lookup16(chars, P::zip_high8(low, high));
+  return store_slots<P>(out, even, odd, texts);
+}
+
+// An answer_run_writer (answer_writer.h) over the primitives P: 64 bytes of
+// packed answers a step, then a vector at a time, then one at a time.
+template <class P>
+char* write_answer_run(char* out, const packed_answer* texts, std::size_t count) {
+  assert(std::find(texts, texts + count, packed_answer{0}) == texts + count);
+  constexpr std::size_t group = P::width / sizeof(packed_answer);
+  constexpr std::size_t step = std::max<std::size_t>(group, 8);
+  const typename P::vec chars = P::broadcast16(code_chars);
+  std::size_t i = 0;
+  for (; i + step <= count; i += step)
+    for (std::size_t g = 0; g < step; g += group) out = put_group<P>(out, texts + i + g, chars);
+  for (; i + group <= count; i += group) out = put_group<P>(out, texts + i, chars);
+  for (; i < count; ++i) out = put_packed_answer(out, texts[i]);
+  return out;
+}
+
+}  // namespace subtree_sums

@@ -1,6 +1,0 @@
-#include "int_stream/program_main.h"
-#include "subtree_sums/subtree_sums.h"
-
-int main(int argc, char** /*argv*/) {
-  return int_stream::run_main("subtree-sums", argc, subtree_sums::eager::run_subtree_sums);
-}
