@@ -222,27 +222,34 @@ struct lane_conversion {
     }
   }
 
-  SIMD_INLINE int operator()(const char* p, const window<Isa>& text, const byte_classes& m,
-                             const window_tokens& w, int from, std::size_t take,
-                             std::int32_t* values, std::size_t room) {
-    const bool wide = wider_than(m, from, 4);
-    if (wide && wider_than(m, from, 8)) return -1;
+  // The conversion of a window none of whose tokens has a minus sign where
+  // `minus` is false; as operator().
+  template <bool minus>
+  SIMD_INLINE int convert_tokens(const char* p, const window<Isa>& text, const byte_classes& m,
+                                 const window_tokens& w, int from, std::size_t take,
+                                 std::int32_t* values, std::size_t room) {
+    const bool wide = wider_than<minus>(m, from, 4);
+    if (wide && wider_than<minus>(m, from, 8)) return -1;
     const char* base = p;
     if (p == start) {
       text.store(first + 64);
       base = first + 64;
     }
-    // Most texts have no negative values, or few: then the signs are not
-    // looked for.
-    if ((m.minus & (~std::uint64_t{0} << from)) != 0) {
-      convert_window<true>(base, w.ends, wide, take, room, values);
-    } else {
-      convert_window<false>(base, w.ends, wide, take, room, values);
-    }
+    convert_window<minus>(base, w.ends, wide, take, room, values);
     return last_end(w.ends, take, [](std::uint64_t x, std::size_t n) {
       if constexpr (requires { Isa::nth_set_bit(x, n); }) return Isa::nth_set_bit(x, n);
       return nth_set_bit(x, n);
     });
+  }
+
+  SIMD_INLINE int operator()(const char* p, const window<Isa>& text, const byte_classes& m,
+                             const window_tokens& w, int from, std::size_t take,
+                             std::int32_t* values, std::size_t room) {
+    // Most texts have no negative values, or few: then neither the widths
+    // nor the values look for signs.
+    if ((m.minus & (~std::uint64_t{0} << from)) != 0)
+      return convert_tokens<true>(p, text, m, w, from, take, values, room);
+    return convert_tokens<false>(p, text, m, w, from, take, values, room);
   }
 };
 

@@ -76,12 +76,16 @@ inline std::uint64_t first_digits(const window_tokens& w, const byte_classes& m)
 // Whether a token from byte `from` (0 to 63) of a window classified as `m` is too
 // long for a conversion that reads `width` (4 or 8) bytes, which takes
 // tokens of up to `width` digits, and of up to width - 1 after a "-": more
-// digits than that, or a "-" and width digits.
+// digits than that, or a "-" and width digits. Where `minus` is false, no
+// token from `from` on has a "-".
+template <bool minus = true>
 inline bool wider_than(const byte_classes& m, int from, int width) {
   const std::uint64_t two = m.digit & (m.digit >> 1);  // bit i: digits at i and i + 1
   std::uint64_t run = two & (two >> 2);                // and at i + 2 and i + 3
   if (width == 8) run &= run >> 4;
-  return (((run & (m.digit >> width)) | ((run >> 1) & m.minus)) & (~std::uint64_t{0} << from)) != 0;
+  std::uint64_t wider = run & (m.digit >> width);
+  if constexpr (minus) wider |= (run >> 1) & m.minus;
+  return (wider & (~std::uint64_t{0} << from)) != 0;
 }
 
 // The place of the n-th (from 0) set bit of `x`, which has more than n:
