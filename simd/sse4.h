@@ -60,7 +60,7 @@ struct sse4 {
   SIMD_INLINE static mask either(mask a, mask b) { return _mm_or_si128(a, b); }
   SIMD_INLINE static std::uint64_t bits(const mask* m) {
     const auto lanes = [&](int k) {
-      return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(m[k]))} << (16 * k);
+      return std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(m[k]))} << (16 * k);
     };
     return lanes(0) | lanes(1) | lanes(2) | lanes(3);
   }
