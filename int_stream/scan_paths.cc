@@ -1,7 +1,7 @@
 #include "int_stream/scan_paths.h"
 
-#include "int_stream/scalar_scan.h"
 #include "int_stream/scan_kernels.h"
+#include "int_stream/scan_portable.h"
 
 namespace int_stream {
 
