@@ -14,7 +14,7 @@
 #include "int_stream/int_writer.h"
 #include "int_stream/scan_paths.h"
 #include "subtree_sums/answer_packer.h"
-#include "subtree_sums/answer_writer.h"
+#include "subtree_sums/answer_writer_paths.h"
 #include "subtree_sums/node_table.h"
 #include "subtree_sums/subtree_sums_eager.h"
 

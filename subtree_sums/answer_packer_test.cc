@@ -10,7 +10,7 @@
 
 #include "simd/code_paths.h"
 #include "simd/cpu_features.h"
-#include "subtree_sums/answer_writer.h"
+#include "subtree_sums/answer_writer_paths.h"
 #include "test_support/int_edges.h"
 
 namespace subtree_sums {

@@ -1,6 +1,7 @@
 #include "subtree_sums/answer_writer.h"
 
 #include "subtree_sums/answer_kernels.h"
+#include "subtree_sums/answer_writer_paths.h"
 #include "subtree_sums/put_packed_answer.h"
 
 namespace subtree_sums {
@@ -17,5 +18,7 @@ const simd::path_choice<answer_run_writer>& answer_paths() {
        SIMD_PORTABLE_PATH(write_answers_portable)});
   return chosen;
 }
+
+answer_run_writer best_answer_writer() { return answer_paths().best(); }
 
 }  // namespace subtree_sums

@@ -1,11 +1,11 @@
 // Writing a run of packed answers at once, with the widest vectors the
-// processor has, and the choice among the ways to do it.
+// processor has. The choice among the ways to do it, for tests and
+// benchmarks of each, is in answer_writer_paths.h.
 #pragma once
 
 #include <cstddef>
 
 #include "int_stream/int_writer.h"
-#include "simd/code_paths.h"
 #include "subtree_sums/packed_answer.h"
 
 namespace subtree_sums {
@@ -21,10 +21,7 @@ using answer_run_writer = char* (*)(char* out, const packed_answer* texts, std::
 // and never stands past the end of what it wrote.
 static_assert(int_stream::writer_slack >= 64 && int_stream::writer_slack >= packed_answer_room);
 
-using answer_path = simd::code_path<answer_run_writer>;
-
-// The run writers built in that this processor can run, chosen once; best()
-// is the fastest.
-const simd::path_choice<answer_run_writer>& answer_paths();
+// The fastest run writer built in that this processor can run, chosen once.
+answer_run_writer best_answer_writer();
 
 }  // namespace subtree_sums

@@ -1,4 +1,4 @@
-#include "subtree_sums/answer_writer.h"
+#include "subtree_sums/answer_writer_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -68,7 +68,7 @@ std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& o
   if (read_status s = read_int(in, q); s != read_status::ok)
     return read_failure_message(in, s, "query count");
   counted(q);
-  const answer_run_writer write = answer_paths().best();
+  const answer_run_writer write = best_answer_writer();
   return int_stream::read_values(
       in, q, [](std::int64_t k) { return "query " + std::to_string(k + 1); },
       [&](std::int64_t first, std::span<const std::int32_t> queries, std::string& refusal) {
