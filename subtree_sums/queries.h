@@ -21,19 +21,9 @@ namespace subtree_sums {
 // cache misses overlap without any prefetching (which measured no faster).
 static_assert(int_stream::run_length * longest_answer <= int_stream::writer_file_capacity);
 
-// Reads the query count q and then q node indices. For each index x it
-// writes x's answer, the text kept in t.answers[x], and one space. An
-// answer not rendered yet is asked of the program: answer(x) renders it
-// into t.answers[x], summing x first if it must, and returns the node on a
-// cycle that the summing ran into, if it ran into one. Calls counted(q)
-// once q is read, before any query. Every answer is written before any
-// read that may block (the reader flushes `out` first), so a person typing
-// queries sees each answer at once. Returns an empty string, or a one-line
-// description of the first query that could not be read or answered, with
-// the reader just after it; the answers before it stay written.
 // The texts of queries[0, size), in order, into `texts`, asking answer(x),
-// as answer_queries does, for any not rendered yet. Returns how many it
-// found: all of them, or those before the first query it cannot answer,
+// as answer_queries (below) does, for any not rendered yet. Returns how
+// many it found: all of them, or those before the first query it cannot answer,
 // having then said why in `failure`. Never inlined: in a function of its
 // own, the loop keeps everything it needs in registers.
 template <class Answer>
@@ -60,6 +50,16 @@ template <class Answer>
   return answered;
 }
 
+// Reads the query count q and then q node indices. For each index x it
+// writes x's answer, the text kept in t.answers[x], and one space. An
+// answer not rendered yet is asked of the program: answer(x) renders it
+// into t.answers[x], summing x first if it must, and returns the node on a
+// cycle that the summing ran into, if it ran into one. Calls counted(q)
+// once q is read, before any query. Every answer is written before any
+// read that may block (the reader flushes `out` first), so a person typing
+// queries sees each answer at once. Returns an empty string, or a one-line
+// description of the first query that could not be read or answered, with
+// the reader just after it; the answers before it stay written.
 template <class Answer, class Counted>
 std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& out, node_table& t,
                            Answer answer, Counted counted) {
