@@ -34,10 +34,8 @@ constexpr feature features[] = {
     {"avx512vbmi2", 7, ecx, 6, saved_state::zmm},
 };
 
-// Leaf 1, ecx: the system has enabled XSAVE, so XCR0 may be read; the
-// processor has AVX.
+// Leaf 1, ecx: the system has enabled XSAVE, so XCR0 may be read.
 constexpr unsigned osxsave_bit = 27;
-constexpr unsigned avx_bit = 28;
 // XCR0: the SSE and AVX registers (bits 1 and 2); AVX-512's mask
 // registers, the upper halves of zmm0 to zmm15 and zmm16 to zmm31 (bits 5
 // to 7).
@@ -51,7 +49,7 @@ bool saves(const processor_report& r, saved_state state) {
   if (state == saved_state::basic) return true;
   // XCR0 means nothing unless the system says it has enabled XSAVE.
   const std::uint64_t saved = bit_set(r.leaf1[ecx], osxsave_bit) ? r.saved_state : 0;
-  const bool ymm = bit_set(r.leaf1[ecx], avx_bit) && (saved & ymm_state) == ymm_state;
+  const bool ymm = (saved & ymm_state) == ymm_state;
   return state == saved_state::ymm ? ymm : ymm && (saved & zmm_state) == zmm_state;
 }
 

@@ -30,5 +30,21 @@ TEST(CpuFeatures, EachReportRunsTheSetsItsRowNames) {
   }
 }
 
+// Each feature alone needs the register state its instructions use: the
+// AVX registers for AVX and AVX2, AVX-512's besides for AVX-512; none for
+// the others.
+TEST(CpuFeatures, EachFeatureNeedsTheStateOfItsOwnRegisters) {
+  using namespace test_support;
+  const processor_report no_ymm = all_but({ymm_state});
+  const processor_report no_zmm16 = all_but({zmm16_state});
+  for (const char* name : {"avx", "avx2", "avx512f", "avx512bw", "avx512vbmi2"})
+    EXPECT_FALSE(supports(no_ymm, name)) << name;
+  for (const char* name : {"avx512f", "avx512bw", "avx512cd", "avx512vbmi", "avx512vbmi2"})
+    EXPECT_FALSE(supports(no_zmm16, name)) << name;
+  for (const char* name : {"avx", "avx2"}) EXPECT_TRUE(supports(no_zmm16, name)) << name;
+  for (const char* name : {"ssse3", "sse4.1", "sse4.2", "popcnt", "bmi", "bmi2"})
+    EXPECT_TRUE(supports(no_ymm, name)) << name;
+}
+
 }  // namespace
 }  // namespace simd
