@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
   for (const subtree_sums::packer_path& path : subtree_sums::packer_paths().all())
     benchmark::RegisterBenchmark((std::string("pack_answers/") + path.name).c_str(), pack,
                                  path.run);
-  for (const subtree_sums::answer_path& path : subtree_sums::answer_paths().all())
+  for (const subtree_sums::run_writer_path& path : subtree_sums::run_writer_paths().all())
     benchmark::RegisterBenchmark((std::string("write_answers/") + path.name).c_str(), write_answers,
                                  path.run);
   benchmark::RegisterBenchmark("read_tree/best", read_forest);

@@ -47,8 +47,8 @@ cmake --preset default >/dev/null
 cmake --build --preset default >/dev/null
 # The same programs with fewer vector paths built in, to compare paths.
 for isa in avx2 sse4 portable; do
-  stage "building the programs with SCAN_ISA=$isa (build/bench-$isa)"
-  cmake -S . -B "build/bench-$isa" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSCAN_ISA=$isa \
+  stage "building the programs with VECTOR_PATHS=$isa (build/bench-$isa)"
+  cmake -S . -B "build/bench-$isa" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVECTOR_PATHS=$isa \
     -DBUILD_TESTING=OFF -DBUILD_BENCH=OFF >/dev/null
   cmake --build "build/bench-$isa" >/dev/null
 done
@@ -211,7 +211,7 @@ streams tree "$out/tree.in" subtree-sums-ondemand
 streams marks "$out/marks.in" column-pairs
 
 echo
-echo "# The builds with fewer vector paths (SCAN_ISA=avx2, sse4, portable) against the plain parse"
+echo "# The builds with fewer vector paths (VECTOR_PATHS=avx2, sse4, portable) against the plain parse"
 table_head
 for isa in avx2 sse4 portable; do
   compare "bench-$isa" tree "$out/tree.in" subtree-sums

@@ -1,32 +1,31 @@
-// What the file of a scanner kernel (scan_kernels.h) includes before its
-// target region (simd/target_region.h): every header that the window loop,
-// the conversions and the primitives use, so that none is first included
-// inside the region; and SCAN_KERNEL, which defines a kernel inside it.
+// The scanner's kernel for any instruction set, written once: the window
+// loop (scan_loop.h) over the set's primitives (simd/<set>.h), with each
+// token's text loaded into a vector lane of its own (lane_conversion.h).
+// Built inside the set's target region by its kernels file
+// (vector_kernels/every_job.h).
 #pragma once
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#elif defined(__aarch64__)
-#include <arm_neon.h>
-#endif
-
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
-#include "int_stream/byte_classes.h"
-#include "int_stream/digits.h"
-#include "int_stream/fallback_count.h"
+#include "int_stream/lane_conversion.h"
 #include "int_stream/scan_kernels.h"
-#include "int_stream/scan_windows.h"
-#include "simd/target_region.h"
-#include "simd/targets.h"
+#include "int_stream/scan_loop.h"
 
-// Defines the kernel `name` of scan_kernels.h as scan_windows (scan_loop.h)
-// over the primitives `isa` with the conversion `conversion`.
-#define SCAN_KERNEL(name, isa, conversion)                                                   \
-  std::size_t int_stream::name(const char*& position, const char* end, std::int32_t* values, \
-                               std::size_t max) {                                            \
-    return scan_windows<isa, conversion>(position, end, values, max);                        \
-  }
+namespace int_stream {
+
+// How a set's kernel converts a window's tokens: a set with a better way
+// than loading each into a lane of its own gives it, in its kernels file,
+// as a specialization of this, before its kernels are built.
+template <class Set>
+struct scan_conversion {
+  using type = lane_conversion<Set>;
+};
+
+template <class Set>
+std::size_t scan_kernel(const char*& position, const char* end, std::int32_t* values,
+                        std::size_t max) {
+  return scan_windows<Set, typename scan_conversion<Set>::type>(position, end, values, max);
+}
+
+}  // namespace int_stream

@@ -1,6 +1,6 @@
 // The primitives of AVX2, 256 bits: the thin layer over
 // the instruction set that each job's generic kernel is written against,
-// all of them always inline. Include it only inside SIMD_BEGIN_TARGET(SIMD_AVX2_FEATURES)
+// all of them always inline. Include it only inside SIMD_BEGIN_TARGET(SIMD_AVX2_TARGET)
 // (target_region.h), after the headers it includes.
 #pragma once
 
@@ -25,7 +25,7 @@ struct avx2 {
     _mm256_storeu_si256(static_cast<__m256i*>(p), v);
   }
 
-  // ---- for the scanner (int_stream/scan_*.cc) ----
+  // ---- for the scanner (int_stream/scan_kernel.h) ----
 
   // The place of the n-th (from 0) set bit of `x`, which has more than n,
   // where one instruction finds it (BMI2).
@@ -153,7 +153,7 @@ struct avx2 {
     return _mm256_sub_epi32(_mm256_xor_si256(x, s), s);
   }
 
-  // ---- for the answers (subtree_sums/answers_*.cc) ----
+  // ---- for the answers (subtree_sums/packer_kernel.h, run_writer_kernel.h) ----
 
   // Constants: a value in every lane of 8, 16, 32 or 64 bits.
   SIMD_INLINE static vec splat8(std::uint8_t x) { return _mm256_set1_epi8(static_cast<char>(x)); }

@@ -1,6 +1,6 @@
-// The primitives of AVX-512 (targets.h), 512 bits: the thin layer over
+// The primitives of AVX-512 (instruction_sets.h), 512 bits: the thin layer over
 // the instruction set that each job's generic kernel is written against,
-// all of them always inline. Include it only inside SIMD_BEGIN_TARGET(SIMD_AVX512_FEATURES)
+// all of them always inline. Include it only inside SIMD_BEGIN_TARGET(SIMD_AVX512_TARGET)
 // (target_region.h), after the headers it includes.
 #pragma once
 
@@ -21,7 +21,7 @@ struct avx512 {
   SIMD_INLINE static vec load(const void* p) { return _mm512_loadu_si512(p); }
   SIMD_INLINE static void store(void* p, vec v) { _mm512_storeu_si512(p, v); }
 
-  // ---- for the scanner (int_stream/scan_*.cc) ----
+  // ---- for the scanner (int_stream/scan_kernel.h) ----
 
   // The place of the n-th (from 0) set bit of `x`, which has more than n,
   // where one instruction finds it (BMI2).
@@ -58,7 +58,7 @@ struct avx512 {
   SIMD_INLINE static mask either(mask a, mask b) { return a | b; }
   SIMD_INLINE static std::uint64_t bits(const mask* m) { return m[0]; }
 
-  // ---- for the answers (subtree_sums/answers_*.cc) ----
+  // ---- for the answers (subtree_sums/packer_kernel.h, run_writer_kernel.h) ----
 
   // Constants: a value in every lane of 8, 16, 32 or 64 bits.
   SIMD_INLINE static vec splat8(std::uint8_t x) { return _mm512_set1_epi8(static_cast<char>(x)); }

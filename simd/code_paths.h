@@ -1,84 +1,142 @@
-// The one choice among the ways of doing a job: each job gives a table of
-// its kernels, one row per instruction set, and this keeps, fastest first,
-// those that the build has and the processor can run.
+// The one choice among the ways of doing a job: each job names its kernel
+// for any instruction set, and this keeps, fastest first, those of the
+// sets that the build has (instruction_sets.h) and the processor runs,
+// with the job's portable path last.
 #pragma once
 
+#include <array>
 #include <cstddef>
-#include <initializer_list>
 #include <span>
+#include <string_view>
+#include <type_traits>
 
 #include "simd/cpu_features.h"
-#include "simd/targets.h"
+#include "simd/instruction_sets.h"
+
+#ifndef SIMD_VECTOR_PATHS
+#error "SIMD_VECTOR_PATHS, the sets that the build has vector paths for, comes from VECTOR_PATHS"
+#endif
 
 namespace simd {
 
-enum class instruction_set : unsigned char { avx512, avx2, sse4, neon, portable };
+namespace detail {
 
-struct instruction_set_info {
-  instruction_set set;
-  const char* name;      // "avx512", "avx2", ...
-  const char* features;  // a list from targets.h, "" where none need checking
-};
+template <class... Sets>
+constexpr std::array<set_declaration, sizeof...(Sets)> declarations(set_list<Sets...> /*sets*/) {
+  return {declared<Sets>...};
+}
 
-// Every instruction set that a path is built for, the fastest first: a new
-// one is a row here, its features in targets.h, and a row in each job's
-// table. The portable path, plain C++, is last and runs everywhere.
-inline constexpr instruction_set_info instruction_sets[] = {
-    {instruction_set::avx512, "avx512", SIMD_AVX512_FEATURES},
-    {instruction_set::avx2, "avx2", SIMD_AVX2_FEATURES},
-    {instruction_set::sse4, "sse4", SIMD_SSE4_FEATURES},
-    {instruction_set::neon, "neon", SIMD_NEON_FEATURES},
-    {instruction_set::portable, "portable", ""},
-};
-inline constexpr std::size_t instruction_set_count = std::size(instruction_sets);
+template <class Set, class... Sets>
+constexpr std::size_t place(set_list<Sets...> /*sets*/) {
+  const bool is[] = {std::is_same_v<Set, Sets>...};
+  std::size_t k = 0;
+  while (!is[k]) ++k;
+  return k;
+}
 
-// A job's kernel for one instruction set, nullptr where the build has none:
-// a row of the job's table, as the SIMD_<SET>_PATH macros make it.
-template <class Function>
-struct kernel_row {
-  instruction_set set;
-  Function run;
-};
+}  // namespace detail
 
-// One way of doing a job: `run`, which needs the processor `features`.
+// Every set's declaration, in the order of every_set.
+inline constexpr auto every_declaration = detail::declarations(every_set{});
+
+// Whether the build has vector paths for the kth set of every_set:
+// VECTOR_PATHS is "auto" for every set of the processor built for,
+// "portable" for none, or the name of one of them, for it and the sets
+// after it.
+constexpr bool builds(std::size_t k) {
+  const std::string_view wanted = SIMD_VECTOR_PATHS;
+  if (!every_declaration[k].for_this_processor || wanted == "portable") return false;
+  if (wanted == "auto") return true;
+  for (std::size_t j = 0; j <= k; ++j)
+    if (every_declaration[j].for_this_processor && wanted == every_declaration[j].name) return true;
+  return false;
+}
+
+namespace detail {
+
+constexpr bool names_a_set() {
+  const std::string_view wanted = SIMD_VECTOR_PATHS;
+  bool found = wanted == "auto" || wanted == "portable";
+  for (const set_declaration& s : every_declaration)
+    found = found || (s.for_this_processor && wanted == s.name);
+  return found;
+}
+static_assert(names_a_set(),
+              "VECTOR_PATHS must be auto, portable or the name of an instruction set that "
+              "simd/instruction_sets.h gives for this processor");
+
+constexpr std::size_t count_built() {
+  std::size_t count = 0;
+  for (std::size_t k = 0; k < every_declaration.size(); ++k) count += builds(k) ? 1 : 0;
+  return count;
+}
+
+}  // namespace detail
+
+// Whether the build has vector paths for `Set`.
+template <class Set>
+inline constexpr bool built = builds(detail::place<Set>(every_set{}));
+
+// The sets that the build has vector paths for, fastest first.
+inline constexpr auto built_sets = [] {
+  std::array<set_declaration, detail::count_built()> sets{};
+  std::size_t count = 0;
+  for (std::size_t k = 0; k < every_declaration.size(); ++k)
+    if (builds(k)) sets[count++] = every_declaration[k];
+  return sets;
+}();
+
+// Whether the processor of `report` runs `set`'s kernels.
+inline bool runs(const set_declaration& set, const processor_report& report) {
+  return set.runs_on(report, set.target);
+}
+
+// One way of doing a job: `run`, for the set named.
 template <class Function>
 struct code_path {
-  const char* name;      // as in instruction_sets
-  const char* features;  // as in instruction_sets
+  const char* name;  // a set's, or "portable"
   Function run;
 };
 
-// The kernels of a job that the build has and this processor can run, the
+// The kernels of a job that the build has and a processor runs, the
 // fastest first and the portable one always last.
 template <class Function>
 struct path_choice {
-  code_path<Function> paths[instruction_set_count] = {};
+  code_path<Function> paths[built_sets.size() + 1] = {};
   std::size_t count = 0;
 
   std::span<const code_path<Function>> all() const { return {paths, count}; }
   Function best() const { return paths[0].run; }
 };
 
-// The paths of `table`, a job's rows in any order, that the build has and
-// the processor of `report` runs, in the order of instruction_sets. The
-// table must give the portable path.
-template <class Function>
-path_choice<Function> choose(std::initializer_list<kernel_row<Function>> table,
-                             const processor_report& report) {
-  path_choice<Function> chosen;
-  for (const instruction_set_info& set : instruction_sets) {
-    for (const kernel_row<Function>& row : table) {
-      if (row.set == set.set && row.run != nullptr && supports(report, set.features))
-        chosen.paths[chosen.count++] = {set.name, set.features, row.run};
+namespace detail {
+
+template <class Function, class KernelOf, class... Sets>
+void add_runnable(path_choice<Function>& chosen, const KernelOf& kernel_of,
+                  const processor_report& report, set_list<Sets...> /*sets*/) {
+  const auto add = [&]<class Set>() {
+    if constexpr (built<Set>) {
+      if (runs(declared<Set>, report))
+        chosen.paths[chosen.count++] = {declared<Set>.name, kernel_of.template operator()<Set>()};
     }
-  }
-  return chosen;
+  };
+  (add.template operator()<Sets>(), ...);
 }
 
-// The same for the processor that runs this.
-template <class Function>
-path_choice<Function> choose(std::initializer_list<kernel_row<Function>> table) {
-  return choose(table, this_processor());
+}  // namespace detail
+
+// The paths of a job on the processor of `report`: for each set that the
+// build has and the processor runs, in the order of every_set, the kernel
+// that kernel_of.template operator()<Set>() gives (only ever asked for the
+// sets built, so that it may name a kernel that only they have), then
+// `portable`.
+template <class Function, class KernelOf>
+path_choice<Function> choose(const KernelOf& kernel_of, Function portable,
+                             const processor_report& report) {
+  path_choice<Function> chosen;
+  detail::add_runnable(chosen, kernel_of, report, every_set{});
+  chosen.paths[chosen.count++] = {"portable", portable};
+  return chosen;
 }
 
 }  // namespace simd

@@ -4,56 +4,73 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
+
+#include "simd/cpu_features.h"
+#include "test_support/synthetic_processors.h"
 
 namespace simd {
 namespace {
 
 using job = int (*)();
-int wide() { return 1; }
-int narrow() { return 2; }
-int portable() { return 3; }
+// Each set's kernel says which set it is for: its place in every_set.
+template <class Set, class... Sets>
+int kernel_of(set_list<Sets...> /*sets*/) {
+  const bool is[] = {std::is_same_v<Set, Sets>...};
+  int k = 0;
+  while (!is[k]) ++k;
+  return k;
+}
+int portable() { return -1; }
+// What a job's table gives choose(): the kernel of each set it asks for.
+constexpr auto each_kernel = []<class Set>() -> job {
+  return [] { return kernel_of<Set>(every_set{}); };
+};
 
-std::vector<std::string> names(const path_choice<job>& chosen) {
+// What the choice must keep, by the promise itself: in the order of
+// every_set, each set that the build has and the processor of `report`
+// runs, then the portable path.
+std::vector<std::string> runnable(const processor_report& report) {
   std::vector<std::string> list;
-  for (const code_path<job>& p : chosen.all()) list.emplace_back(p.name);
+  for (const set_declaration& set : built_sets)
+    if (runs(set, report)) list.emplace_back(set.name);
+  list.emplace_back("portable");
   return list;
 }
 
-// What the choice must keep of `table`, by the promise itself: in the order
-// of instruction_sets, each set that the table gives a kernel for and whose
-// features this processor has.
-std::vector<std::string> runnable(std::initializer_list<kernel_row<job>> table) {
-  std::vector<std::string> list;
-  for (const instruction_set_info& set : instruction_sets) {
-    for (const kernel_row<job>& row : table)
-      if (row.set == set.set && row.run != nullptr && cpu_supports(set.features))
-        list.emplace_back(set.name);
-  }
-  return list;
-}
-
-// A kernel is kept only where the build has it and the processor has every
-// feature of its set, the fastest first whatever the table's order; the
-// portable one always is, last; the best is the first kept.
-TEST(CodePaths, KeepsTheRunnableKernelsInOrderAndPicksTheFirst) {
-  using set = instruction_set;
-  const std::initializer_list<kernel_row<job>> tables[] = {
-      {{set::portable, portable}},
-      {{set::avx2, nullptr}, {set::portable, portable}},
-      {{set::portable, portable}, {set::avx2, narrow}},
-      {{set::avx512, wide}, {set::sse4, narrow}, {set::portable, portable}},
-      {{set::neon, narrow}, {set::avx512, wide}, {set::avx2, narrow}, {set::portable, portable}},
-  };
-  for (const auto& table : tables) {
-    const path_choice<job> chosen = choose(table);
-    EXPECT_EQ(names(chosen), runnable(table));
+// Each kept path is the kernel of the set it is named for, the fastest
+// first whatever the processor; the portable one always is, last; the best
+// is the first kept.
+TEST(CodePaths, KeepsTheKernelsOfTheSetsThatTheProcessorRunsInOrder) {
+  std::vector<processor_report> reports = {this_processor(), processor_report{}};
+  for (const test_support::synthetic_processor& p : test_support::synthetic_processors())
+    reports.push_back(p.report);
+  for (const processor_report& report : reports) {
+    const path_choice<job> chosen = choose<job>(each_kernel, portable, report);
+    std::vector<std::string> names;
+    for (const code_path<job>& p : chosen.all()) {
+      names.emplace_back(p.name);
+      const int k = p.run();
+      EXPECT_STREQ(k < 0 ? "portable" : every_declaration[static_cast<std::size_t>(k)].name,
+                   p.name);
+    }
+    EXPECT_EQ(names, runnable(report));
     EXPECT_EQ(chosen.best(), chosen.all().front().run);
     EXPECT_EQ(chosen.all().back().run, portable);
-    EXPECT_STREQ(chosen.all().back().name, "portable");
   }
-  const bool avx512 = cpu_supports(SIMD_AVX512_FEATURES);
-  EXPECT_EQ(choose<job>({{set::portable, portable}, {set::avx512, wide}}).best()(), avx512 ? 1 : 3);
+}
+
+// A build has the sets of the processor it is built for alone, in the
+// order of every_set.
+TEST(CodePaths, BuildsOnlyTheSetsOfThisProcessor) {
+  std::size_t k = 0;
+  for (const set_declaration& set : built_sets) {
+    EXPECT_TRUE(set.for_this_processor) << set.name;
+    while (k < every_declaration.size() && std::string_view(every_declaration[k].name) != set.name)
+      ++k;
+    EXPECT_LT(k, every_declaration.size()) << set.name << " out of order";
+  }
 }
 
 TEST(CodePaths, ReadsFeatureListsWholeAndRefusesUnknownNames) {
@@ -61,19 +78,19 @@ TEST(CodePaths, ReadsFeatureListsWholeAndRefusesUnknownNames) {
   EXPECT_FALSE(cpu_supports("no-such-feature"));
   EXPECT_FALSE(cpu_supports("avx2,no-such-feature"));
   // A list holds only if each of its names does.
-  for (const instruction_set_info& set : instruction_sets) {
-    std::string_view list = set.features;
+  for (const set_declaration& set : every_declaration) {
+    std::string_view list = set.target;
     bool each = true;
     while (!list.empty()) {
       const std::size_t comma = list.find(',');
       each = each && cpu_supports(list.substr(0, comma));
       list.remove_prefix(comma == std::string_view::npos ? list.size() : comma + 1);
     }
-    EXPECT_EQ(cpu_supports(set.features), each) << set.name;
+    EXPECT_EQ(cpu_supports(set.target), each) << set.name;
   }
 #if !defined(__x86_64__)
-  EXPECT_FALSE(cpu_supports(SIMD_AVX2_FEATURES));
-  EXPECT_FALSE(cpu_supports(SIMD_SSE4_FEATURES));
+  EXPECT_FALSE(cpu_supports(SIMD_AVX2_TARGET));
+  EXPECT_FALSE(cpu_supports(SIMD_SSE4_TARGET));
 #endif
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "simd/targets.h"
+#include "simd/instruction_sets.h"
 #include "test_support/synthetic_processors.h"
 
 namespace simd {
@@ -16,7 +16,7 @@ namespace {
 // processor is.
 TEST(CpuFeatures, EachReportRunsTheSetsItsRowNames) {
   const std::pair<const char*, const char*> sets[] = {
-      {"avx512", SIMD_AVX512_FEATURES}, {"avx2", SIMD_AVX2_FEATURES}, {"sse4", SIMD_SSE4_FEATURES}};
+      {"avx512", SIMD_AVX512_TARGET}, {"avx2", SIMD_AVX2_TARGET}, {"sse4", SIMD_SSE4_TARGET}};
   for (const test_support::synthetic_processor& p : test_support::synthetic_processors()) {
     std::string runs;
     for (const auto& [name, features] : sets) {

@@ -24,7 +24,7 @@ struct neon {
   }
   SIMD_INLINE static void store(void* p, vec v) { vst1q_u8(static_cast<std::uint8_t*>(p), v); }
 
-  // ---- for the scanner (int_stream/scan_*.cc) ----
+  // ---- for the scanner (int_stream/scan_kernel.h) ----
 
   // The place of the lowest set bit of `x`, 64 (or 63) where none is.
   SIMD_INLINE static std::size_t lowest_bit(std::uint64_t x) {
@@ -153,7 +153,7 @@ struct neon {
     return vreinterpretq_u8_u32(vsubq_u32(veorq_u32(vreinterpretq_u32_u8(x), s32), s32));
   }
 
-  // ---- for the answers (subtree_sums/answers_*.cc) ----
+  // ---- for the answers (subtree_sums/packer_kernel.h, run_writer_kernel.h) ----
 
   // Constants: a value in every lane of 8, 16, 32 or 64 bits.
   SIMD_INLINE static vec splat8(std::uint8_t x) { return vdupq_n_u8(x); }

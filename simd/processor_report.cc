@@ -3,6 +3,8 @@
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <cpuid.h>
+#elif defined(__linux__)
+#include <sys/auxv.h>
 #endif
 
 namespace simd {
@@ -35,6 +37,15 @@ processor_report ask_processor() {
     std::uint32_t* seven = r.leaf7;
     __cpuid_count(7, 0, seven[0], seven[1], seven[2], seven[3]);
   }
+  return r;
+}
+
+#elif defined(__linux__)
+
+// What the system says the processor and it support.
+processor_report ask_processor() {
+  processor_report r;
+  r.hwcap = getauxval(AT_HWCAP);
   return r;
 }
 

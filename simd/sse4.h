@@ -1,6 +1,6 @@
 // The primitives of x86-64-v2 (SSSE3, SSE4.1, SSE4.2 and POPCNT), 128 bits: the thin layer over
 // the instruction set that each job's generic kernel is written against,
-// all of them always inline. Include it only inside SIMD_BEGIN_TARGET(SIMD_SSE4_FEATURES)
+// all of them always inline. Include it only inside SIMD_BEGIN_TARGET(SIMD_SSE4_TARGET)
 // (target_region.h), after the headers it includes.
 #pragma once
 
@@ -23,7 +23,7 @@ struct sse4 {
   }
   SIMD_INLINE static void store(void* p, vec v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
 
-  // ---- for the scanner (int_stream/scan_*.cc) ----
+  // ---- for the scanner (int_stream/scan_kernel.h) ----
 
   // The place of the lowest set bit of `x`, and 63 or 64 where none is:
   // with bit 63 set, a bit scan needs no test for zero. Written out, so
@@ -41,8 +41,8 @@ struct sse4 {
   using mask = vec;
   SIMD_INLINE static vec splat(unsigned char b) { return _mm_set1_epi8(static_cast<char>(b)); }
   // Nothing: with 16 registers and two-operand instructions, constants
-  // held in registers (as AVX2's hold does) measured slower than those the
-  // compiler reloads from memory.
+  // held in registers (as the wider sets' hold does) measured slower than
+  // those the compiler reloads from memory.
   SIMD_INLINE static void hold(vec& /*v*/) {}
   // 16 bytes; then for each byte x of `x`, entry x & 15 of `table`, or 0
   // where x is 0x80 or more.
@@ -139,7 +139,7 @@ struct sse4 {
     return _mm_sub_epi32(_mm_xor_si128(x, s), s);
   }
 
-  // ---- for the answers (subtree_sums/answers_*.cc) ----
+  // ---- for the answers (subtree_sums/packer_kernel.h, run_writer_kernel.h) ----
 
   // Constants: a value in every lane of 8, 16, 32 or 64 bits.
   SIMD_INLINE static vec splat8(std::uint8_t x) { return _mm_set1_epi8(static_cast<char>(x)); }

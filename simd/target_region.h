@@ -3,9 +3,10 @@
 // for each set in a file of its own.
 //
 // Every function defined between SIMD_BEGIN_TARGET(features) and
-// SIMD_END_TARGET is built for `features` (a list from targets.h), as if it
-// carried SIMD_TARGET(features): the primitives and the generic code that
-// calls them, so that the primitives inline into it. Open a region only
+// SIMD_END_TARGET is built for `features` (a set's target, from
+// instruction_sets.h), as if it carried __attribute__((target(features))):
+// the primitives and the generic code that calls them, so that the
+// primitives inline into it. Open a region only
 // after including every header that the code inside it needs, the
 // standard ones above all: an inline function that is first defined inside
 // a region would be built for its instruction set, and the linker may pick

@@ -1,22 +1,15 @@
-// The kernels of the subtree-sum answers: the portable paths, the generic
-// packer (packer_kernel.h) and run writer (run_writer_kernel.h), built
-// for each instruction set over its primitives (simd/<set>.h) in a file
-// named for it, and AVX-512's own run writer. Each set's file is built
-// only where SCAN_ISA asks for it; answer_packer.cc and answer_writer.cc
-// list the kernels a build has.
+// The kernels of the subtree-sum answers: the portable paths, and the
+// generic packer (packer_kernel.h) and run writer (run_writer_kernel.h),
+// built for each instruction set that the build has
+// (simd/instruction_sets.h) over its primitives (simd/<set>.h) in the set's
+// kernels file (vector_kernels/); answer_packer.cc and answer_writer.cc
+// choose among them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "subtree_sums/packed_answer.h"
-
-namespace simd {
-struct avx512;  // SIMD_AVX512_FEATURES: eight answers at a time
-struct avx2;    // SIMD_AVX2_FEATURES: four
-struct sse4;    // SIMD_SSE4_FEATURES (x86-64-v2): two
-struct neon;    // every aarch64 processor: two
-}  // namespace simd
 
 namespace subtree_sums {
 
@@ -25,14 +18,10 @@ void pack_answers_portable(const std::int32_t* values, packed_answer* texts, std
 char* write_answers_portable(char* out, const packed_answer* texts, std::size_t count);
 
 // An answer_packer and an answer_run_writer over the primitives of an
-// instruction set, P::width / 8 answers at a time; answers_<set>.cc
-// builds them for that set.
+// instruction set, P::width / 8 answers at a time.
 template <class Primitives>
 void pack_answer_run(const std::int32_t* values, packed_answer* texts, std::size_t count);
 template <class Primitives>
 char* write_answer_run(char* out, const packed_answer* texts, std::size_t count);
-
-// AVX-512's own run writer, eight answers at a time: SIMD_AVX512_FEATURES.
-char* write_answers_avx512(char* out, const packed_answer* texts, std::size_t count);
 
 }  // namespace subtree_sums

@@ -11,19 +11,17 @@ char* write_answers_portable(char* out, const packed_answer* texts, std::size_t 
   return out;
 }
 
-simd::path_choice<answer_run_writer> answer_paths_for(const simd::processor_report& report) {
+simd::path_choice<answer_run_writer> run_writer_paths_for(const simd::processor_report& report) {
   return simd::choose<answer_run_writer>(
-      {SIMD_AVX512_PATH(write_answers_avx512), SIMD_AVX2_PATH(write_answer_run<simd::avx2>),
-       SIMD_SSE4_PATH(write_answer_run<simd::sse4>), SIMD_NEON_PATH(write_answer_run<simd::neon>),
-       SIMD_PORTABLE_PATH(write_answers_portable)},
-      report);
+      []<class Set>() -> answer_run_writer { return write_answer_run<Set>; },
+      write_answers_portable, report);
 }
 
-const simd::path_choice<answer_run_writer>& answer_paths() {
-  static const auto chosen = answer_paths_for(simd::this_processor());
+const simd::path_choice<answer_run_writer>& run_writer_paths() {
+  static const auto chosen = run_writer_paths_for(simd::this_processor());
   return chosen;
 }
 
-answer_run_writer best_answer_writer() { return answer_paths().best(); }
+answer_run_writer best_answer_writer() { return run_writer_paths().best(); }
 
 }  // namespace subtree_sums

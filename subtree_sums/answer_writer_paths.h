@@ -7,13 +7,13 @@
 
 namespace subtree_sums {
 
-using answer_path = simd::code_path<answer_run_writer>;
+using run_writer_path = simd::code_path<answer_run_writer>;
 
 // The run writers built in that this processor can run, chosen once; best()
 // is the fastest, the one best_answer_writer() gives.
-const simd::path_choice<answer_run_writer>& answer_paths();
+const simd::path_choice<answer_run_writer>& run_writer_paths();
 
 // The run writers built in that the processor of `report` would run.
-simd::path_choice<answer_run_writer> answer_paths_for(const simd::processor_report& report);
+simd::path_choice<answer_run_writer> run_writer_paths_for(const simd::processor_report& report);
 
 }  // namespace subtree_sums

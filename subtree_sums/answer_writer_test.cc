@@ -25,8 +25,8 @@ TEST(AnswerWriter, EveryPathWritesRunsOfEveryLengthAsDecimalText) {
   const std::vector<std::int32_t> values = test_support::formatting_edges();
   std::vector<packed_answer> texts(values.size());
   for (std::size_t i = 0; i < values.size(); ++i) texts[i] = pack_answer(values[i]);
-  ASSERT_STREQ(answer_paths().all().back().name, "portable");
-  for (const answer_path& path : answer_paths().all()) {
+  ASSERT_STREQ(run_writer_paths().all().back().name, "portable");
+  for (const run_writer_path& path : run_writer_paths().all()) {
     for (std::size_t start = 0; start < 9; ++start) {
       for (std::size_t count = 0; start + count <= texts.size() && count <= 40; ++count) {
         std::string expected;
@@ -53,7 +53,7 @@ TEST(AnswerWriter, EveryPathWritesRunsOfEveryLengthAsDecimalText) {
 // whole.
 TEST(AnswerWriter, TheLongestAnswersEndingAtTheWritersEndStayInsideIt) {
   const packed_answer longest = pack_answer(-2147483647 - 1);
-  for (const answer_path& path : answer_paths().all()) {
+  for (const run_writer_path& path : run_writer_paths().all()) {
     for (std::size_t count : {std::size_t{1}, std::size_t{7}, std::size_t{8}, std::size_t{64}}) {
       auto w = std::make_unique<int_stream::int_writer>();
       std::string text;

@@ -24,10 +24,11 @@ namespace {
 // the scanner's, the packer's and the run writer's.
 std::vector<std::string> best_paths(const simd::processor_report& report) {
   return {int_stream::scan_paths_for(report).all().front().name,
-          packer_paths_for(report).all().front().name, answer_paths_for(report).all().front().name};
+          packer_paths_for(report).all().front().name,
+          run_writer_paths_for(report).all().front().name};
 }
 
-bool built(std::string_view set) {
+[[maybe_unused]] bool built(std::string_view set) {
   const std::vector<std::string_view> sets = test_support::built_sets();
   return std::ranges::find(sets, set) != sets.end();
 }
@@ -70,18 +71,15 @@ TEST(KernelChoice, EveryBuiltSetThatThisProcessorRunsIsTestedInEveryJob) {
     return std::ranges::any_of(paths.all(), [&](const auto& path) { return path.name == name; });
   };
   std::string not_run;
-  for (const std::string_view name : test_support::built_sets()) {
-    const auto* set =
-        std::ranges::find_if(simd::instruction_sets, [&](const auto& s) { return s.name == name; });
-    ASSERT_NE(set, std::end(simd::instruction_sets)) << name;
-    if (!simd::cpu_supports(set->features)) {
+  for (const simd::set_declaration& set : simd::built_sets) {
+    if (!simd::runs(set, simd::this_processor())) {
       if (!not_run.empty()) not_run += ", ";
-      not_run += name;
+      not_run += set.name;
       continue;
     }
-    EXPECT_TRUE(has(int_stream::scan_paths(), name)) << "no scanner for " << name;
-    EXPECT_TRUE(has(packer_paths(), name)) << "no packer for " << name;
-    EXPECT_TRUE(has(answer_paths(), name)) << "no run writer for " << name;
+    EXPECT_TRUE(has(int_stream::scan_paths(), set.name)) << "no scanner for " << set.name;
+    EXPECT_TRUE(has(packer_paths(), set.name)) << "no packer for " << set.name;
+    EXPECT_TRUE(has(run_writer_paths(), set.name)) << "no run writer for " << set.name;
   }
   if (!not_run.empty())
     GTEST_SKIP() << "built but not tested, since this processor cannot run them: " << not_run;

@@ -1,7 +1,6 @@
 // The answer packer's algorithm, written once over an instruction set's
-// primitives (simd/<set>.h) and built for each set by its answers_<set>.cc,
-// which includes this inside that set's target region, after every header
-// that this one includes.
+// primitives (simd/<set>.h) and built for each set by its kernels file
+// (vector_kernels/every_job.h), inside that set's target region.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,6 @@
 // The answer run writer's algorithm, written once over an instruction
-// set's primitives (simd/<set>.h) and built for each set by its
-// answers_<set>.cc, which includes this inside that set's target region,
-// after every header that this one includes.
+// set's primitives (simd/<set>.h) and built for each set by its kernels
+// file (vector_kernels/every_job.h), inside that set's target region.
 #pragma once
 
 #include <algorithm>
@@ -49,20 +48,30 @@ SIMD_INLINE char* put_group(char* out, const packed_answer* texts, typename P::v
   return store_slots<P>(out, even, odd, texts);
 }
 
+// A set's own run writer, where it has a better way than the one below:
+// its kernels file gives it, as a specialization of this with a static
+// write() of the answer_run_writer's shape, before its kernels are built.
+template <class P>
+struct own_run_writer {};
+
 // An answer_run_writer (answer_writer.h) over the primitives P: 64 bytes of
 // packed answers a step, then a vector at a time, then one at a time.
 template <class P>
 char* write_answer_run(char* out, const packed_answer* texts, std::size_t count) {
-  assert(std::find(texts, texts + count, packed_answer{0}) == texts + count);
-  constexpr std::size_t group = P::width / sizeof(packed_answer);
-  constexpr std::size_t step = std::max<std::size_t>(group, 8);
-  const typename P::vec chars = P::broadcast16(code_chars);
-  std::size_t i = 0;
-  for (; i + step <= count; i += step)
-    for (std::size_t g = 0; g < step; g += group) out = put_group<P>(out, texts + i + g, chars);
-  for (; i + group <= count; i += group) out = put_group<P>(out, texts + i, chars);
-  for (; i < count; ++i) out = put_packed_answer(out, texts[i]);
-  return out;
+  if constexpr (requires { own_run_writer<P>::write(out, texts, count); }) {
+    return own_run_writer<P>::write(out, texts, count);
+  } else {
+    assert(std::find(texts, texts + count, packed_answer{0}) == texts + count);
+    constexpr std::size_t group = P::width / sizeof(packed_answer);
+    constexpr std::size_t step = std::max<std::size_t>(group, 8);
+    const typename P::vec chars = P::broadcast16(code_chars);
+    std::size_t i = 0;
+    for (; i + step <= count; i += step)
+      for (std::size_t g = 0; g < step; g += group) out = put_group<P>(out, texts + i + g, chars);
+    for (; i + group <= count; i += group) out = put_group<P>(out, texts + i, chars);
+    for (; i < count; ++i) out = put_packed_answer(out, texts[i]);
+    return out;
+  }
 }
 
 }  // namespace subtree_sums

@@ -1,22 +1,20 @@
-// The vector paths that this build has, as the build lists them, for the
-// tests that must find each of them in every job's table.
+// The vector paths that this build has, by name, for the tests that must
+// find each of them in every job's table.
 #pragma once
 
 #include <string_view>
 #include <vector>
 
+#include "simd/code_paths.h"
+
 namespace test_support {
 
-// "avx512", "avx2", "sse4", "neon": the sets this build has vector paths
-// for, fastest first; none in a build with the portable paths alone.
+// The names of the sets this build has vector paths for, fastest first;
+// none in a build with the portable paths alone.
 inline std::vector<std::string_view> built_sets() {
   std::vector<std::string_view> sets;
-  std::string_view list = VECTOR_SETS_BUILT;
-  while (!list.empty()) {
-    const std::size_t comma = list.find(',');
-    sets.push_back(list.substr(0, comma));
-    list.remove_prefix(comma == std::string_view::npos ? list.size() : comma + 1);
-  }
+  sets.reserve(simd::built_sets.size());
+  for (const simd::set_declaration& set : simd::built_sets) sets.emplace_back(set.name);
   return sets;
 }
 

@@ -30,7 +30,16 @@ models=(
   "SandyBridge|SandyBridge,-x2apic,-tsc-deadline|sse4"
   "Haswell|Haswell,-pcid,-x2apic,-tsc-deadline,-hle,-invpcid,-rtm|avx2 sse4"
 )
-built=$(sed -n 's/^SIMD_BUILT_SETS:INTERNAL=//p' "$build/CMakeCache.txt" | tr 'A-Z;' 'a-z ')
+# The x86-64 sets, fastest first, as simd/instruction_sets.h lists them, and
+# those that the build has: VECTOR_PATHS names the fastest of them that it
+# builds, or is auto (all) or portable (none).
+x86_sets="avx512 avx2 sse4"
+paths=$(sed -n 's/^VECTOR_PATHS:STRING=//p' "$build/CMakeCache.txt")
+case $paths in
+  auto) built=$x86_sets ;;
+  portable) built="" ;;
+  *) built="$paths${x86_sets#*"$paths"}" ;;
+esac
 tests=(simd_test int_stream_test subtree_sums_test column_pairs_test)
 programs=(subtree-sums subtree-sums-ondemand column-pairs)
 logs="$build/cpu-models"

@@ -1,20 +1,26 @@
-// The scanner's AVX-512 kernel: the window loop over AVX-512's primitives,
-// with a conversion of its own, since AVX-512 can gather the tokens itself:
-// their positions in order by byte compression, each token's digits moved
-// to the top of a 64-bit lane by a byte permute, then combined in pairs,
-// quads and octets by multiply-adds.
-#include "int_stream/scan_kernel.h"
-#include "simd/byte_table.h"
+// The kernels of AVX-512, 512 bits: the generic answer packer built over
+// its primitives, eight answers at a time, and two kernels of its own,
+// since AVX-512 can gather and squeeze bytes itself: the scanner's
+// conversion, which gathers each window's tokens (their positions in order
+// by byte compression, each token's digits moved to the top of a 64-bit
+// lane by a byte permute, then combined in pairs, quads and octets by
+// multiply-adds), and the run writer, which makes whole runs of text by
+// byte permutes and squeezes out the gaps by byte compression.
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#include "vector_kernels/kernel_headers.h"
 
 #if defined(__GNUC__) && !defined(__clang__)
 // GCC 12's own AVX-512 headers pass undefined vectors through masked
 // builtins and then warn that they may be used uninitialised.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 
-SIMD_BEGIN_TARGET(SIMD_AVX512_FEATURES)
-#include "int_stream/scan_loop.h"
+SIMD_BEGIN_TARGET(SIMD_AVX512_TARGET)
 #include "simd/avx512.h"
+#include "vector_kernels/every_job.h"
 
 namespace int_stream {
 
@@ -77,7 +83,71 @@ struct permute_conversion {
 
 }  // namespace
 
+// The scanner's kernel gathers the tokens itself.
+template <>
+struct scan_conversion<simd::avx512> {
+  using type = permute_conversion;
+};
+
 }  // namespace int_stream
 
-SCAN_KERNEL(scan_avx512, simd::avx512, int_stream::permute_conversion)
+namespace subtree_sums {
+
+namespace {
+
+// Four answers to a vector, one to each 16-byte slot: byte b of slot s
+// is code b of answer First + s, the low nibble (from `low`, table index
+// below 64) or the high one (from `high`, index 64 and up) of its byte
+// b / 2.
+template <int First>
+constexpr simd::byte_table code_source([](int k) {
+  const int b = k % 16;
+  return (b % 2 == 0 ? 0 : 64) + 8 * (First + k / 16) + b / 2;
+});
+// The byte of each slot's answer that holds its size.
+template <int First>
+constexpr simd::byte_table size_source([](int k) { return 8 * (First + k / 16) + 7; });
+constexpr simd::byte_table slot_position([](int k) { return k % 16; });
+
+// The texts of four answers, their codes made bytes by a byte permute and
+// then text by a table lookup, and the slots' unused ends squeezed out by
+// byte compression: stored at `out`, up to 64 bytes on; returns their end.
+template <int First>
+SIMD_INLINE char* put_four(char* out, __m512i text, __m512i low, __m512i high, __m512i chars) {
+  const __m512i codes =
+      _mm512_permutex2var_epi8(low, _mm512_load_si512(code_source<First>.bytes), high);
+  const __m512i sizes = _mm512_permutexvar_epi8(_mm512_load_si512(size_source<First>.bytes), text);
+  const __mmask64 keep = _mm512_cmplt_epu8_mask(_mm512_load_si512(slot_position.bytes), sizes);
+  _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(keep, _mm512_shuffle_epi8(chars, codes)));
+  return out + std::popcount(keep);
+}
+
+}  // namespace
+
+// The run writer: eight answers at a time, in two vectors of four slots
+// each, each squeezed into whole text by byte compression, which the other
+// sets lack.
+template <>
+struct own_run_writer<simd::avx512> {
+  static char* write(char* out, const packed_answer* texts, std::size_t count) {
+    assert(std::find(texts, texts + count, packed_answer{0}) == texts + count);
+    const __m512i chars = simd::avx512::broadcast16(code_chars);
+    const __m512i nibble = _mm512_set1_epi8(0x0F);
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+      const __m512i text = _mm512_loadu_si512(texts + i);
+      const __m512i low = _mm512_and_si512(text, nibble);
+      const __m512i high = _mm512_and_si512(_mm512_srli_epi16(text, 4), nibble);
+      out = put_four<0>(out, text, low, high, chars);
+      out = put_four<4>(out, text, low, high, chars);
+    }
+    for (; i < count; ++i) out = put_packed_answer(out, texts[i]);
+    return out;
+  }
+};
+
+}  // namespace subtree_sums
+
+SIMD_BUILD_EVERY_JOB(simd::avx512);
 SIMD_END_TARGET
+#endif

@@ -1,0 +1,13 @@
+// The kernels of AVX2, 256 bits: every job's generic kernel built over its
+// primitives, four answers or eight tokens at a time.
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#include "vector_kernels/kernel_headers.h"
+
+SIMD_BEGIN_TARGET(SIMD_AVX2_TARGET)
+#include "simd/avx2.h"
+#include "vector_kernels/every_job.h"
+SIMD_BUILD_EVERY_JOB(simd::avx2);
+SIMD_END_TARGET
+#endif
