@@ -27,7 +27,7 @@ std::vector<std::string> best_paths(const simd::processor_report& report) {
           packer_paths_for(report).all().front().name, answer_paths_for(report).all().front().name};
 }
 
-bool built(std::string_view set) {
+[[maybe_unused]] bool built(std::string_view set) {
   const std::vector<std::string_view> sets = test_support::built_sets();
   return std::ranges::find(sets, set) != sets.end();
 }
