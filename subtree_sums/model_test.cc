@@ -2,12 +2,16 @@
 // code, on random forests of every shape the input allows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "subtree_sums/both_programs.h"
+#include "subtree_sums/subtree_sums_eager.h"
+#include "subtree_sums/subtree_sums_ondemand.h"
 #include "test_support/forest_inputs.h"
 #include "test_support/in_process.h"
 #include "test_support/subtree_model.h"
@@ -118,9 +122,27 @@ TEST(Model, GivesTheDocumentedExamples) {
   }
 }
 
+// Each program beside its model.
+struct modelled_program {
+  const char* name;
+  std::string (*run)(int_stream::int_reader&, int_stream::int_writer&);
+  test_support::expected_run (*model)(const forest&);
+};
+
+const modelled_program modelled_programs[] = {
+    {"subtree-sums", eager::run_subtree_sums, test_support::subtree_sums_model},
+    {"subtree-sums-ondemand", ondemand::run_subtree_sums_ondemand,
+     test_support::subtree_sums_ondemand_model},
+};
+
 TEST(Model, BothProgramsAnswerAsTheModelOfTheirRulesOnRandomForests) {
-  constexpr std::int32_t lowest = INT32_MIN;
-  constexpr std::int32_t highest = INT32_MAX;
+  // Every query is asked, whatever it reaches: where the model meets a
+  // cycle, the program must refuse it there, keeping the answers before it
+  // (subtree-sums-ondemand; subtree-sums refuses one that node 1 reaches
+  // before any answer). Which node it names is the programs' own tests'
+  // business.
+  constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
   const forest_shape shapes[] = {
       {"a tree", 2, 30, -1000, 1000, 0, 0, 0, 0, 0},
       {"n of 0 and below: no weights, no pairs", -3, 0, 0, 0, 0, 0, 0, 0, 0},
@@ -143,20 +165,20 @@ TEST(Model, BothProgramsAnswerAsTheModelOfTheirRulesOnRandomForests) {
     for (int round = 0; round < 300; ++round) {
       const forest f = maker.make();
       const std::string input = test_support::forest_text(f);
-      const test_support::expected_run expected[] = {test_support::subtree_sums_model(f),
-                                                     test_support::subtree_sums_ondemand_model(f)};
-      answered += expected[0].cycle || expected[1].cycle ? 0 : 1;
-      for (std::size_t i = 0; i < 2; ++i) {
-        const program& p = both_programs[i];
+      bool cycle = false;
+      for (const modelled_program& p : modelled_programs) {
+        const test_support::expected_run expected = p.model(f);
+        cycle = cycle || expected.cycle;
         const test_support::outcome got = test_support::run_on(p.run, input);
-        ASSERT_EQ(got.out, expected[i].out) << p.name << " on\n" << input;
-        if (expected[i].cycle)
+        ASSERT_EQ(got.out, expected.out) << p.name << " on\n" << input;
+        if (expected.cycle)
           ASSERT_NE(got.failure.find("cycle"), std::string::npos)
               << p.name << " said \"" << got.failure << "\" on\n"
               << input;
         else
           ASSERT_EQ(got.failure, "") << p.name << " on\n" << input;
       }
+      answered += cycle ? 0 : 1;
     }
     EXPECT_GT(answered, 100) << "too few rounds without a cycle to tell";
   }
