@@ -62,8 +62,7 @@ inline window_tokens find_tokens(const byte_classes& m, const window_state& stat
   // starts a token in the window's last byte has its digit in the next
   // window, which judges it.
   const std::uint64_t digit_after = (m.digit >> 1) | std::uint64_t{1} << 63;
-  const std::uint64_t refused =
-      (~(m.space | token) | (m.minus & ~(starts & digit_after))) & fresh;
+  const std::uint64_t refused = (~(m.space | token) | (m.minus & ~(starts & digit_after))) & fresh;
   const int cut = std::countr_zero(refused);
   const std::uint64_t ends =
       cut == 64 ? terminators : terminators & ((std::uint64_t{1} << cut) - 1);

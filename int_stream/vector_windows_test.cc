@@ -79,7 +79,8 @@ TEST(VectorWindows, OrdinaryTextIsTakenByEveryVectorPathsOwnWindows) {
       std::vector<std::int32_t> values(t.values.size() + 64);
       const char* p = block.data();
       const std::uint64_t before = fallback_windows();
-      const std::size_t n = path.run(p, block.data() + t.text.size(), values.data(), t.values.size());
+      const std::size_t n =
+          path.run(p, block.data() + t.text.size(), values.data(), t.values.size());
       EXPECT_EQ(n, t.values.size()) << path.name << ", " << c.what << ": stopped at byte "
                                     << p - block.data() << " of " << t.text.size();
       EXPECT_EQ(fallback_windows() - before, 0U) << path.name << ", " << c.what;
