@@ -81,8 +81,8 @@ void scan(benchmark::State& state, int_stream::token_scanner scanner, const std:
     int_stream::open_bytes_reader(*r, text);
     int_stream::use_scanner(*r, scanner);
     while (int_stream::read_run(*r, run, int_stream::run_length) == int_stream::read_status::ok)
-      values += run.size;
-    benchmark::DoNotOptimize(run.values[0]);
+      values += run.size();
+    benchmark::DoNotOptimize(run.data()[0]);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
   state.counters["values"] =
@@ -122,8 +122,8 @@ void write_answers(benchmark::State& state, subtree_sums::answer_run_writer writ
       static_cast<double>(state.iterations() * values.size()), benchmark::Counter::kIsRate);
 }
 
-subtree_sums::node_table& table() {
-  static auto t = std::make_unique<subtree_sums::node_table>();
+subtree_sums::subtree_tables& table() {
+  static auto t = std::make_unique<subtree_sums::subtree_tables>();
   return *t;
 }
 
@@ -161,7 +161,7 @@ void answer_queries(benchmark::State& state) {
   const std::string queries = text.substr(queries_at);
   auto r = std::make_unique<int_stream::int_reader>();
   auto w = std::make_unique<int_stream::int_writer>();
-  subtree_sums::node_table& t = table();
+  subtree_sums::subtree_tables& t = table();
   int_stream::open_bytes_reader(*r, forest);
   if (!subtree_sums::read_tree(*r, t).empty() ||
       subtree_sums::eager::compute_sum(t, 1).on_cycle >= 0)

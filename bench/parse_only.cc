@@ -15,8 +15,8 @@ int main() {
   // block, and read_int for whatever needs more.
   int_stream::value_run run;
   while (int_stream::read_run(in, run, int_stream::run_length) == int_stream::read_status::ok) {
-    for (std::size_t i = 0; i < run.size; ++i)
-      checksum += static_cast<std::uint32_t>(run.values[i]);
+    for (std::size_t i = 0; i < run.size(); ++i)
+      checksum += static_cast<std::uint32_t>(run.data()[i]);
   }
   // Only so that the parsing cannot be optimised away.
   return checksum == 0x7fffffffU ? 3 : 0;

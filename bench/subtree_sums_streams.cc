@@ -15,22 +15,23 @@ int main() {
   std::ios::sync_with_stdio(false);
   std::cin.tie(nullptr);
 #endif
-  static node_table t;
-  clear_table(t);
+  static subtree_tables tables;
+  clear_tables(tables);
+  node_table& t = tables.forest;
   std::int32_t n = 0;
   std::cin >> n;
-  t.nodes = std::max(n, 0);
+  t.n = std::max(n, 0);
   for (std::int32_t v = 1; v <= n; ++v) {
     std::cin >> t.weight[v];
     t.sum[v] = not_computed;
   }
   for (std::int32_t i = 0; i + 1 < n; ++i) {
     const auto at = 2 * static_cast<std::size_t>(i);
-    std::cin >> t.pairs.values[at] >> t.pairs.values[at + 1];
+    std::cin >> tables.room.pairs.values[at] >> tables.room.pairs.values[at + 1];
   }
-  group_children(t, n > 0 ? n - 1 : 0);
+  group_children(t, tables.room.pairs, n > 0 ? n - 1 : 0);
 #ifndef ONDEMAND
-  eager::compute_sum(t, 1);
+  eager::compute_sum(tables, 1);
 #endif
   std::int32_t q = 0;
   std::cin >> q;
@@ -38,7 +39,7 @@ int main() {
     std::int32_t x = 0;
     std::cin >> x;
 #ifdef ONDEMAND
-    std::cout << ondemand::sum_of(t, x).sum << ' ';
+    std::cout << ondemand::sum_of(tables, x).sum << ' ';
 #else
     std::cout << t.sum[x] << ' ';
 #endif

@@ -6,8 +6,8 @@
 #include <string>
 
 namespace int_stream {
-struct int_reader;
-struct int_writer;
+class int_reader;
+class int_writer;
 }  // namespace int_stream
 
 namespace column_pairs {

@@ -36,11 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!eager.failure.empty() || !ondemand.failure.empty()) return 0;
 
   // The forest and the queries, read again for the comparison.
-  auto t = std::make_unique<subtree_sums::node_table>();
+  auto tables = std::make_unique<subtree_sums::subtree_tables>();
+  const subtree_sums::node_table* const t = &tables->forest;
   auto in = std::make_unique<int_stream::int_reader>();
   int_stream::open_bytes_reader(*in, input.bytes);
-  if (!subtree_sums::read_tree(*in, *t).empty()) std::abort();  // the programs read it
-  const std::int32_t n = t->nodes;
+  if (!subtree_sums::read_tree(*in, *tables).empty()) std::abort();  // the programs read it
+  const std::int32_t n = t->n;
   std::int32_t q = 0;
   int_stream::read_int(*in, q);
   const std::vector<std::string_view> a = words(eager.out);

@@ -43,19 +43,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::int32_t expected = 0;
         std::string shown;
         if (m.next(expected, shown) != s) std::abort();
-        if (s != read_status::end_of_input && r->bad_token != shown) std::abort();
+        if (s != read_status::end_of_input && bad_token(*r) != shown) std::abort();
         return 0;
       }
-      for (std::size_t i = 0; i < values.size; ++i) {
+      for (std::size_t i = 0; i < values.size(); ++i) {
         std::int32_t expected = 0;
         std::string shown;
-        if (m.next(expected, shown) != read_status::ok || values.values[i] != expected)
+        if (m.next(expected, shown) != read_status::ok || values.data()[i] != expected)
           std::abort();
       }
       // Past the last value read, only whitespace may be consumed, and
       // nothing at all once the run is full.
       const std::uint64_t at = int_stream::bytes_consumed(*r);
-      if (at < m.pos || (values.size == run && at != m.pos) || m.pos == before) std::abort();
+      if (at < m.pos || (values.size() == run && at != m.pos) || m.pos == before) std::abort();
       for (std::size_t k = m.pos; k < at; ++k)
         if (!m.space(k)) std::abort();
       continue;
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const read_status s = int_stream::read_int(*r, value);
     if (s != want) std::abort();
     if (s != read_status::ok) {
-      if (s != read_status::end_of_input && r->bad_token != shown) std::abort();
+      if (s != read_status::end_of_input && bad_token(*r) != shown) std::abort();
       return 0;
     }
     if (value != expected || int_stream::bytes_consumed(*r) != m.pos) std::abort();

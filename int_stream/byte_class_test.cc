@@ -56,9 +56,9 @@ void read_with(int_reader& r, std::string_view text, token_scanner scan, reading
     use_scanner(r, scan);
     value_run run;
     while ((got.stop = read_run(r, run, run_length)) == read_status::ok)
-      got.values.insert(got.values.end(), run.values, run.values + run.size);
+      got.values.insert(got.values.end(), run.data(), run.data() + run.size());
   }
-  got.token = r.bad_token;
+  got.token = bad_token(r);
 }
 
 TEST(ByteClasses, EveryByteReadsAsTheRulesSayAnywhereInTwoWindows) {

@@ -13,20 +13,22 @@
 
 namespace int_stream {
 
+using detail::reader_state;
+
 namespace {
 
 // What the scans take for granted: the unread bytes lie inside the block,
 // ended by the NUL, with the padding that wide loads need after them.
-[[maybe_unused]] bool block_is_sound(const int_reader& r) {
+[[maybe_unused]] bool block_is_sound(const reader_state& r) {
   return r.block <= r.pos && r.pos <= r.end && r.end <= r.block + reader_capacity && *r.end == '\0';
 }
 
-bool refill(int_reader& r);
+bool refill(reader_state& r);
 
 // Makes the block hold its first `size` bytes, all unread, followed by the
 // NULs that the scans stop at and that keep every byte they load from
 // before `end` defined.
-void fill_block(int_reader& r, std::size_t size) {
+void fill_block(reader_state& r, std::size_t size) {
   r.pos = r.block;
   r.end = r.block + size;
   std::memset(r.block + size, 0, reader_padding);
@@ -37,7 +39,7 @@ constexpr std::size_t token_shown = 32;
 
 // The byte at r.pos, refilling the block when it is used up; -1 when the
 // source has nothing more (at its end or because it failed).
-int peek(int_reader& r) {
+int peek(reader_state& r) {
   if (r.pos == r.end && !refill(r)) return -1;
   return static_cast<unsigned char>(*r.pos);
 }
@@ -45,20 +47,20 @@ int peek(int_reader& r) {
 // Whether a read of the source would return at once: a byte source always
 // does, and so does a regular file; a pipe or terminal only once something
 // is waiting in it (or its writer has gone).
-bool ready(const int_reader& r) {
+bool ready(const reader_state& r) {
   if (r.fd < 0) return true;
   pollfd p{r.fd, POLLIN, 0};
   return ::poll(&p, 1, 0) > 0;
 }
 
 // As peek, but -1 also where a refill would have to wait for the source.
-int peek_ready(int_reader& r) {
+int peek_ready(reader_state& r) {
   if (r.pos == r.end && (!ready(r) || !refill(r))) return -1;
   return static_cast<unsigned char>(*r.pos);
 }
 
 // Why peek() returned -1.
-read_status stop_status(const int_reader& r) {
+read_status stop_status(const reader_state& r) {
   if (r.error_number != 0) return read_status::read_error;
   if (r.pending != nullptr && write_failed(*r.pending)) return read_status::write_error;
   return read_status::end_of_input;
@@ -70,7 +72,7 @@ read_status stop_status(const int_reader& r) {
 // stops where the bytes that have come end. Bytes past the cut stay unread,
 // so that an endless token cannot keep the program busy.
 template <class Take>
-void keep_token(int_reader& r, Take take) {
+void keep_token(reader_state& r, Take take) {
   for (int c = peek_ready(r); c >= 0 && take(static_cast<char>(c)); c = peek_ready(r)) {
     if (r.bad_token.size() == token_shown) {
       r.bad_token += "...";
@@ -83,7 +85,7 @@ void keep_token(int_reader& r, Take take) {
 
 // Keeps, after `prefix`, the token that starts at r.pos, up to the next
 // whitespace or the end of the input.
-read_status reject_token(int_reader& r, std::string prefix) {
+read_status reject_token(reader_state& r, std::string prefix) {
   r.bad_token = std::move(prefix);
   keep_token(r, [](char c) { return !is_space(c); });
   return read_status::not_integer;
@@ -92,7 +94,7 @@ read_status reject_token(int_reader& r, std::string prefix) {
 // Keeps the digits of a token known to be out of range, as they were typed:
 // its sign, the `digits` digits consumed so far (leading zeros, then those
 // of `so_far`), and the digits that follow.
-read_status reject_range(int_reader& r, const std::string& sign, std::uint64_t digits,
+read_status reject_range(reader_state& r, const std::string& sign, std::uint64_t digits,
                          std::uint64_t so_far) {
   const std::string significant = std::to_string(so_far);
   const std::uint64_t zeros = digits - significant.size();
@@ -160,7 +162,7 @@ namespace {
 
 // Refills the empty block. Returns false at the end of the source or on an
 // error (then error_number is set, or the pending writer holds its error).
-bool refill(int_reader& r) {
+bool refill(reader_state& r) {
   ++r.fills;
   fill_block(r, 0);  // what a failed or empty read leaves
   if (r.at_end || r.error_number != 0) return false;
@@ -212,7 +214,7 @@ bool refill(int_reader& r) {
 
 // read_int for the cases that scan_simple_int leaves: a plus sign, eight or
 // more digits, a token that reaches the end of the block, bad input.
-read_status read_slow(int_reader& r, std::int32_t& value) {
+read_status read_slow(reader_state& r, std::int32_t& value) {
   int c = peek(r);
   while (c >= 0 && is_space(static_cast<char>(c))) {
     ++r.pos;
@@ -257,27 +259,27 @@ read_status read_int(int_reader& r, std::int32_t& value) {
 namespace detail {
 
 read_status read_one_run(int_reader& r, value_run& run) {
-  const read_status s = read_int(r, run.values[0]);
+  const read_status s = read_int(r, run.values_[0]);
   if (s != read_status::ok) return s;
-  run.size = 1;
-  run.start = nullptr;  // read_int may have refilled the block on the way
-  run.after = r.pos;
-  run.fill = r.fills;
+  run.size_ = 1;
+  run.start_ = nullptr;  // read_int may have refilled the block on the way
+  run.after_ = r.pos;
+  run.fill_ = r.fills;
   return s;
 }
 
 void stop_after(int_reader& r, const value_run& run, std::size_t i) {
   // The block must still hold the run: a refill since would have moved it.
-  assert(run.fill == r.fills && i < run.size);
-  if (run.start == nullptr) {  // one value through read_int, which stopped just after it
-    r.pos = run.after;
+  assert(run.fill_ == r.fills && i < run.size_);
+  if (run.start_ == nullptr) {  // one value through read_int, which stopped just after it
+    r.pos = run.after_;
     return;
   }
   // read_buffered took them all from the block, and reads the same ones
   // again from the same place, up to value i and not a byte further: a run
   // that stopped short of its most may have consumed whitespace after its
   // last value.
-  r.pos = run.start;
+  r.pos = run.start_;
   std::int32_t again[run_length];
   [[maybe_unused]] const std::size_t got = read_buffered(r, again, i + 1);
   assert(got == i + 1);

@@ -15,7 +15,7 @@
 
 namespace int_stream {
 
-struct int_writer;
+class int_writer;
 
 inline constexpr std::size_t reader_capacity = 1 << 17;
 // Room past the data for the widest load of a scan: 64 bytes.
@@ -30,11 +30,16 @@ enum class read_status : std::uint8_t {
   write_error,   // the pending output could not be written before a read
 };
 
-// Input source: a descriptor read with read(2) in blocks of up to
-// `reader_capacity` bytes, or a byte string handed out `chunk` bytes at a
-// time (for tests, which can so imitate a pipe's short reads and, with
-// fail_reads_after, a read that fails). Programs reach it only through the
-// functions below; tests read `bad_token` too.
+class int_reader;
+class value_run;
+
+namespace detail {
+
+// The state of an input source, which only this module's functions reach
+// (int_reader holds it as a private base): a descriptor read with read(2)
+// in blocks of up to `reader_capacity` bytes, or a byte string handed out
+// `chunk` bytes at a time (for tests, which can so imitate a pipe's short
+// reads and, with fail_reads_after, a read that fails).
 //
 // block[0, end - block) holds the bytes read and not yet consumed from `pos`
 // on, and *end is always a NUL: a byte that is neither a digit nor
@@ -43,7 +48,7 @@ enum class read_status : std::uint8_t {
 // from `end` on, so that 64 bytes can be loaded at once from any position
 // before `end`, and eight from `end` itself, without reading a byte never
 // written. Runs of values are scanned by `scan`.
-struct int_reader {
+struct reader_state {
   int fd = -1;             // source descriptor, or -1 for `bytes`
   std::string_view bytes;  // what is left of the byte source
   std::size_t chunk = reader_capacity;
@@ -61,10 +66,46 @@ struct int_reader {
   // Only the bytes read and the padding after them are ever written, so a
   // static reader takes from the system only the pages its input fills.
   char block[reader_capacity + reader_padding];
+};
 
+// read_run's part that never blocks, below.
+inline std::size_t read_buffered(int_reader& r, std::int32_t* values, std::size_t max);
+
+// read_run where the block holds no value whole: one through read_int.
+read_status read_one_run(int_reader& r, value_run& run);
+
+// Puts `r` just after value `i` of `run`, as if the values had been read one
+// at a time and the program had refused that one: it is the last byte
+// consumed. Only for the run read last, before anything else is read: a
+// refill would have moved the run's bytes.
+void stop_after(int_reader& r, const value_run& run, std::size_t i);
+
+}  // namespace detail
+
+// An input source. Programs and tests reach it only through the functions
+// below, which are its module's own.
+class int_reader : private detail::reader_state {
+ public:
   int_reader() = default;
   int_reader(const int_reader&) = delete;  // pos and end point into block
   int_reader& operator=(const int_reader&) = delete;
+
+ private:
+  friend void open_fd_reader(int_reader& r, int fd, int_writer* pending);
+  friend void open_bytes_reader(int_reader& r, std::string_view bytes, std::size_t chunk,
+                                int_writer* pending);
+  friend void fail_reads_after(int_reader& r, std::size_t good, int error_number);
+  friend void use_scanner(int_reader& r, token_scanner scan);
+  friend std::uint64_t bytes_consumed(const int_reader& r);
+  friend void give_back_unread(int_reader& r);
+  friend read_status read_int(int_reader& r, std::int32_t& value);
+  friend const std::string& bad_token(const int_reader& r);
+  friend std::string read_failure_message(const int_reader& r, read_status status,
+                                          std::string_view what);
+  friend std::size_t detail::read_buffered(int_reader& r, std::int32_t* values, std::size_t max);
+  friend read_status detail::read_one_run(int_reader& r, value_run& run);
+  friend void detail::stop_after(int_reader& r, const value_run& run, std::size_t i);
+  friend read_status read_run(int_reader& r, value_run& run, std::size_t max);
 };
 
 // Makes `r` read descriptor `fd`, flushing `*pending` (if not null) before
@@ -107,9 +148,13 @@ void give_back_unread(int_reader& r);
 // sign immediately followed by decimal digits, any number of them leading
 // zeros; stops at the first byte that is not a digit and leaves it unread.
 // On ok, stores the value in `value`. On not_integer and out_of_range the
-// offending text (at most a few dozen bytes) is kept in `bad_token`; after
+// offending text (at most a few dozen bytes) is kept, for bad_token; after
 // any failure the reader should not be used again.
 read_status read_int(int_reader& r, std::int32_t& value);
+
+// After a read that returned not_integer or out_of_range: the offending
+// text as it came, cut after a few dozen bytes.
+inline const std::string& bad_token(const int_reader& r) { return r.bad_token; }
 
 // One line saying what went wrong with a failed read of the value named
 // `what`, for example `query 3: expected an integer, found "x1"`. Read and
@@ -121,15 +166,25 @@ std::string read_failure_message(const int_reader& r, read_status status, std::s
 inline constexpr std::size_t run_length = 64;
 
 // A run of values, as read_run reads them, in input order.
-struct value_run {
-  std::int32_t values[run_length];
-  std::size_t size = 0;
-  // Where the run lies in the reader's block (`start` null for one value
+class value_run {
+ public:
+  std::size_t size() const { return size_; }
+  const std::int32_t* data() const { return values_; }
+  std::span<const std::int32_t> values() const { return {values_, size_}; }
+
+ private:
+  friend read_status read_run(int_reader& r, value_run& run, std::size_t max);
+  friend read_status detail::read_one_run(int_reader& r, value_run& run);
+  friend void detail::stop_after(int_reader& r, const value_run& run, std::size_t i);
+
+  std::int32_t values_[run_length];
+  std::size_t size_ = 0;
+  // Where the run lies in the reader's block (`start_` null for one value
   // read through read_int), and which filling of the block that is:
   // detail::stop_after's business alone.
-  const char* start = nullptr;
-  const char* after = nullptr;
-  std::uint64_t fill = 0;
+  const char* start_ = nullptr;
+  const char* after_ = nullptr;
+  std::uint64_t fill_ = 0;
 };
 
 namespace detail {
@@ -153,15 +208,6 @@ inline std::size_t read_buffered(int_reader& r, std::int32_t* values, std::size_
   return count;
 }
 
-// read_run where the block holds no value whole: one through read_int.
-read_status read_one_run(int_reader& r, value_run& run);
-
-// Puts `r` just after value `i` of `run`, as if the values had been read one
-// at a time and the program had refused that one: it is the last byte
-// consumed. Only for the run read last, before anything else is read: a
-// refill would have moved the run's bytes.
-void stop_after(int_reader& r, const value_run& run, std::size_t i);
-
 }  // namespace detail
 
 // Reads into `run` at least one and at most `max` (1 to run_length) values:
@@ -170,11 +216,11 @@ void stop_after(int_reader& r, const value_run& run, std::size_t i);
 // read_int's status, or ok. A run that stops short of `max` may have
 // consumed whitespace after its last value.
 inline read_status read_run(int_reader& r, value_run& run, std::size_t max) {
-  run.start = r.pos;
-  run.size = detail::read_buffered(r, run.values, max);
-  if (run.size == 0) return detail::read_one_run(r, run);
-  run.after = r.pos;
-  run.fill = r.fills;
+  run.start_ = r.pos;
+  run.size_ = detail::read_buffered(r, run.values_, max);
+  if (run.size_ == 0) return detail::read_one_run(r, run);
+  run.after_ = r.pos;
+  run.fill_ = r.fills;
   return read_status::ok;
 }
 
@@ -205,8 +251,8 @@ std::string read_values(int_reader& in, std::int64_t count, Name name, Step step
     std::size_t from = 0;  // the run's first value that starts a group
     if constexpr (group > 1) {
       if (held > 0) {
-        from = std::min(group - held, run.size);
-        std::copy(run.values, run.values + from, begun.begin() + static_cast<std::ptrdiff_t>(held));
+        from = std::min(group - held, run.size());
+        std::copy(run.data(), run.data() + from, begun.begin() + static_cast<std::ptrdiff_t>(held));
         held += from;
         if (held == group) {
           held = 0;
@@ -219,24 +265,24 @@ std::string read_values(int_reader& in, std::int64_t count, Name name, Step step
         }
       }
     }
-    const std::size_t whole = from + (run.size - from) / group * group;
+    const std::size_t whole = from + (run.size() - from) / group * group;
     if (whole > from) {
       const std::size_t taken =
           step(k + static_cast<std::int64_t>(from),
-               std::span<const std::int32_t>(run.values + from, whole - from), refusal);
+               std::span<const std::int32_t>(run.data() + from, whole - from), refusal);
       if (taken < whole - from) {
         detail::stop_after(in, run, from + taken + group - 1);
         return refusal;
       }
     }
     if constexpr (group > 1) {
-      if (whole < run.size) {
-        std::copy(run.values + whole, run.values + run.size,
+      if (whole < run.size()) {
+        std::copy(run.data() + whole, run.data() + run.size(),
                   begun.begin() + static_cast<std::ptrdiff_t>(held));
-        held += run.size - whole;
+        held += run.size() - whole;
       }
     }
-    k += static_cast<std::int64_t>(run.size);
+    k += static_cast<std::int64_t>(run.size());
   }
   return {};
 }

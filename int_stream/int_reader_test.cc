@@ -45,14 +45,14 @@ std::vector<std::string> read_all(std::string_view input, std::size_t chunk, std
     read_status s = read_status::ok;
     if (batch > 0) {
       s = read_run(*r, run, batch);
-      for (std::size_t i = 0; s == read_status::ok && i < run.size; ++i) {
-        seen.push_back(std::to_string(run.values[i]));
+      for (std::size_t i = 0; s == read_status::ok && i < run.size(); ++i) {
+        seen.push_back(std::to_string(run.data()[i]));
         std::int32_t v = 0;
         std::string shown;
         rules.next(v, shown);
       }
       const std::uint64_t at = bytes_consumed(*r);
-      if (s == read_status::ok && run.size == batch && at != rules.pos)
+      if (s == read_status::ok && run.size() == batch && at != rules.pos)
         seen.push_back("!stopped at " + std::to_string(at));
     } else {
       std::int32_t v = 0;
@@ -66,7 +66,7 @@ std::vector<std::string> read_all(std::string_view input, std::size_t chunk, std
     if (s == read_status::ok) continue;
     const char* names[] = {"ok", "end", "bad", "range", "read", "write"};
     std::string last = std::string("!") + names[static_cast<int>(s)];
-    if (!r->bad_token.empty()) last += " " + r->bad_token;
+    if (!bad_token(*r).empty()) last += " " + bad_token(*r);
     if (s == read_status::read_error) last.append(" ").append(read_failure_message(*r, s, "value"));
     seen.push_back(last);
     return seen;

@@ -13,7 +13,7 @@ namespace int_stream {
 
 namespace {
 
-void reset(int_writer& w, int fd, std::string* text, std::size_t capacity) {
+void reset(detail::writer_state& w, int fd, std::string* text, std::size_t capacity) {
   w.fd = fd;
   w.text = text;
   w.used = 0;
@@ -55,7 +55,7 @@ namespace {
 // Closes the descriptor of `w` after its last write. A descriptor that was
 // never open is no error if nothing was ever written to it, as for a
 // program run with its output closed that has nothing to say.
-void close_output(int_writer& w) {
+void close_output(detail::writer_state& w) {
   if (w.fd < 0) return;
   const int fd = w.fd;
   w.fd = -1;

@@ -26,12 +26,15 @@ inline constexpr std::size_t writer_file_capacity = 1 << 17;
 // write. Nothing past the room is ever written out.
 inline constexpr std::size_t writer_slack = 64;
 
-// Output sink. Bytes collect in `block` and leave through write(2) when the
-// block fills and whenever flush() is called. The first failed write is kept
-// in `error_number`; from then on everything written is dropped, so a caller
-// may keep writing and check once, at its next flush. Programs reach it only
-// through the functions below.
-struct int_writer {
+namespace detail {
+
+// The state of an output sink, which only this module's functions reach
+// (int_writer holds it as a private base). Bytes collect in `block` and
+// leave through write(2) when the block fills and whenever flush() is
+// called. The first failed write is kept in `error_number`; from then on
+// everything written is dropped, so a caller may keep writing and check
+// once, at its next flush.
+struct writer_state {
   int fd = -1;                             // destination, or -1 to append to `text`
   std::string* text = nullptr;             // destination when fd is -1
   std::size_t used = 0;                    // bytes pending in `block`
@@ -41,6 +44,23 @@ struct int_writer {
   std::size_t asked = 0;                   // the room last asked for
   // Last, so that a store past the slack leaves the object.
   char block[writer_capacity + writer_slack];
+};
+
+}  // namespace detail
+
+// An output sink. Programs and tests reach it only through the functions
+// below, which are its module's own.
+class int_writer : private detail::writer_state {
+ private:
+  friend void open_fd_writer(int_writer& w, int fd);
+  friend void open_string_writer(int_writer& w, std::string* text);
+  friend bool flush(int_writer& w);
+  friend char* room(int_writer& w, std::size_t bytes);
+  friend void commit(int_writer& w, const char* end);
+  friend std::string finish_output(int_writer& w, std::string failure);
+  friend bool has_pending_output(const int_writer& w);
+  friend bool write_failed(const int_writer& w);
+  friend std::string write_error_text(const int_writer& w);
 };
 
 // Makes `w` write to descriptor `fd`. When `fd` is a pipe, asks for it to

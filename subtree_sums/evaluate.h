@@ -31,9 +31,9 @@ inline void add_to_sum(node_table& t, std::int32_t v, std::int32_t part) {
 // loads of this one, where a queue's are known ahead, so their cache misses
 // overlap.
 template <class Known, class Summed>
-bool evaluate_tree(node_table& t, std::int32_t root, Known known, Summed summed) {
-  std::int32_t* const nodes = t.queue.nodes;
-  std::int32_t* const parents = t.queue.parents;
+bool evaluate_tree(node_table& t, work_room& room, std::int32_t root, Known known, Summed summed) {
+  std::int32_t* const nodes = room.queue.nodes;
+  std::int32_t* const parents = room.queue.parents;
   std::size_t tail = 0;
   auto put = [&](std::int32_t v, std::int32_t parent) {
     t.state[v] = visit::in_progress;
@@ -82,7 +82,8 @@ bool evaluate_tree(node_table& t, std::int32_t root, Known known, Summed summed)
 }
 
 // Computes the sum of `root`, which must be not_started, and of every node
-// below it that `known(t, node)` does not accept as already summed. Each
+// below it that `known(t, node)` does not accept as already summed, with
+// `room` for its stack or queue. Each
 // node is computed once, with an explicit stack, however many paths lead to
 // it and however deep it lies; its sum (weight plus its children's sums,
 // wrapping as 32-bit two's complement) is stored and it is marked done.
@@ -92,9 +93,9 @@ bool evaluate_tree(node_table& t, std::int32_t root, Known known, Summed summed)
 // A child still in_progress closes a cycle: the evaluation stops and names
 // it, leaving the nodes on the stack in_progress.
 template <class Known, class Summed>
-evaluation evaluate(node_table& t, std::int32_t root, Known known, Summed summed) {
-  if (evaluate_tree(t, root, known, summed)) return {t.sum[root], -1};
-  frame* const stack = t.stack;
+evaluation evaluate(node_table& t, work_room& room, std::int32_t root, Known known, Summed summed) {
+  if (evaluate_tree(t, room, root, known, summed)) return {t.sum[root], -1};
+  frame* const stack = room.stack;
   std::int32_t depth = 0;
   auto enter = [&](std::int32_t v) {
     t.state[v] = visit::in_progress;

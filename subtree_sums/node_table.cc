@@ -22,15 +22,15 @@ std::string cycle_message(std::int32_t v) {
 
 // A counting sort, with each slot's count kept one entry up, at
 // children_from[v + 1], while the lists are filled.
-void group_children(node_table& t, std::int32_t pairs) {
-  assert(pairs >= 0 && pairs < node_capacity);
-  std::int32_t top = -1;         // the highest parent
-  std::int32_t named = t.nodes;  // the highest slot named
-  for (std::int32_t i = 0; i < pairs; ++i) {
-    const std::int32_t p = t.pairs.parent(i);
+void group_children(node_table& t, const pair_lists& pairs, std::int32_t count) {
+  assert(count >= 0 && count < node_capacity);
+  std::int32_t top = -1;     // the highest parent
+  std::int32_t named = t.n;  // the highest slot named
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::int32_t p = pairs.parent(i);
     ++t.children_from[p + 1];
     top = std::max(top, p);
-    named = std::max(named, t.pairs.child(i));
+    named = std::max(named, pairs.child(i));
   }
   t.named = std::max(named, top) + 1;
   // Totals from the top down: entry v + 1 now holds how many children slots
@@ -39,19 +39,15 @@ void group_children(node_table& t, std::int32_t pairs) {
   // ...and filling each list from its end, last pair first, leaves entry
   // v + 1 at the list's start, which is where slot v + 1's list ends, with
   // the children in input order.
-  for (std::int32_t i = pairs - 1; i >= 0; --i)
-    t.child_list[--t.children_from[t.pairs.parent(i) + 1]] = t.pairs.child(i);
-  t.children_from[0] = static_cast<std::uint32_t>(pairs);
-  // Pair i shared its bytes with answer i; the other answers are still
-  // unrendered.
-  static_assert(sizeof t.answers[0] == 2 * sizeof t.pairs.values[0]);
-  std::fill(t.answers, t.answers + pairs, packed_answer{0});
+  for (std::int32_t i = count - 1; i >= 0; --i)
+    t.child_list[--t.children_from[pairs.parent(i) + 1]] = pairs.child(i);
+  t.children_from[0] = static_cast<std::uint32_t>(count);
 }
 
-void prefer_huge_pages(node_table& t) {
+void prefer_huge_pages(subtree_tables& t) {
 #ifdef MADV_HUGEPAGE
-  // Only whole huge pages: the table's start is aligned to one, and its end
-  // is rounded down, so the advice never reaches past the table.
+  // Only whole huge pages: the tables' start is aligned to one, and their
+  // end is rounded down, so the advice never reaches past them.
   const std::size_t whole = sizeof t / huge_page_size * huge_page_size;
   if (whole > 0) ::madvise(&t, whole, MADV_HUGEPAGE);  // refused: 4 KiB pages
 #else
@@ -59,30 +55,32 @@ void prefer_huge_pages(node_table& t) {
 #endif
 }
 
-void clear_table(node_table& t) {
+void clear_tables(subtree_tables& t) {
   if (!t.used) return;
-  std::fill(std::begin(t.weight), std::end(t.weight), 0);
-  std::fill(std::begin(t.sum), std::end(t.sum), 0);
-  std::fill(std::begin(t.state), std::end(t.state), visit::not_started);
-  std::fill(std::begin(t.children_from), std::end(t.children_from), 0U);
-  std::fill(std::begin(t.answers), std::end(t.answers), packed_answer{0});
-  t.nodes = 0;
-  t.named = 0;
+  node_table& f = t.forest;
+  std::fill(std::begin(f.weight), std::end(f.weight), 0);
+  std::fill(std::begin(f.sum), std::end(f.sum), 0);
+  std::fill(std::begin(f.state), std::end(f.state), visit::not_started);
+  std::fill(std::begin(f.children_from), std::end(f.children_from), 0U);
+  f.n = 0;
+  f.named = 0;
+  std::fill(std::begin(t.answers.text), std::end(t.answers.text), packed_answer{0});
   t.used = false;
 }
 
-std::string read_tree(int_stream::int_reader& in, node_table& t) {
+std::string read_tree(int_stream::int_reader& in, subtree_tables& tables) {
   std::int32_t n = 0;
   const read_status got_n = read_int(in, n);
-  // Before the table is touched at all, even its `used` flag: a huge page
-  // can only back a stretch of memory that no ordinary page does yet.
-  if (got_n == read_status::ok && n >= huge_pages_from && n <= max_node) prefer_huge_pages(t);
-  clear_table(t);
-  t.used = true;
+  // Before the tables are touched at all, even their `used` flag: a huge
+  // page can only back a stretch of memory that no ordinary page does yet.
+  if (got_n == read_status::ok && n >= huge_pages_from && n <= max_node) prefer_huge_pages(tables);
+  clear_tables(tables);
+  tables.used = true;
+  node_table& t = tables.forest;
   if (got_n != read_status::ok) return read_failure_message(in, got_n, "node count");
   if (n > max_node)
     return "node count " + std::to_string(n) + " exceeds the limit of " + std::to_string(max_node);
-  t.nodes = std::max(n, 0);
+  t.n = std::max(n, 0);
 
   std::string failure = read_values(
       in, n, [](std::int64_t k) { return "weight of node " + std::to_string(k + 1); },
@@ -111,12 +109,12 @@ std::string read_tree(int_stream::int_reader& in, node_table& t) {
             refusal = pair_value(k) + ": " + node_range_message(values[i]);
             return i;
           }
-          t.pairs.values[k] = values[i];
+          tables.room.pairs.values[k] = values[i];
         }
         return values.size();
       });
   if (!failure.empty()) return failure;
-  group_children(t, pairs);
+  group_children(t, tables.room.pairs, pairs);
   return {};
 }
 

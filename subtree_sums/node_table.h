@@ -9,7 +9,7 @@
 #include "subtree_sums/packed_answer.h"
 
 namespace int_stream {
-struct int_reader;
+class int_reader;
 }
 
 namespace subtree_sums {
@@ -54,9 +54,8 @@ struct pair_lists {
 // The forest, one entry per node slot in each array. Each field has an
 // array of its own, so that a walk or a query brings into the cache only
 // the fields it uses. Child lists are stored flat, grouped by parent, each
-// in input order. Nothing here is allocated: a table is one block of fixed
-// size, aligned so that a large forest's table can lie in huge pages.
-struct alignas(huge_page_size) node_table {
+// in input order.
+struct node_table {
   std::int32_t weight[node_capacity];
   std::int32_t sum[node_capacity];
   visit state[node_capacity];
@@ -68,31 +67,45 @@ struct alignas(huge_page_size) node_table {
   // input names.
   std::uint32_t children_from[node_capacity + 1];
   std::int32_t child_list[node_capacity];
-  // The pairs are needed only until they are grouped, and the answers only
-  // after that, so they share their space.
-  union {
-    pair_lists pairs;
-    // Each node's answer, rendered once its sum is final, so that a node
-    // asked for again and again is formatted once; 0 until then.
-    packed_answer answers[node_capacity];
-  };
-  // The evaluation's room: the depth-first walk's explicit stack, or the
-  // breadth-first pass's queue. A node enters either only as it becomes
-  // in_progress, so neither ever holds more than node_capacity nodes. It
-  // comes last: a shallow forest touches only the starts of its arrays.
-  union {
-    frame stack[node_capacity];
-    breadth_queue queue;
-  };
   // The n that read_tree read, or 0 for any n below 1: the slots that hold
-  // nodes are 1..nodes.
-  std::int32_t nodes;
+  // nodes are 1..n.
+  std::int32_t n;
   // One past the highest slot that the input names, as n or in a pair, as
   // group_children leaves it: the slots from here on have weight 0, no
   // children and sum 0, and a walk from a slot below never reaches them.
   std::int32_t named;
-  // Whether anything above has been written since the table was all zero,
-  // as it starts: the first read_tree of a run need not clear it.
+};
+
+// Each node's answer, rendered once its sum is final, so that a node asked
+// for again and again is formatted once; 0 until then.
+struct answer_table {
+  packed_answer text[node_capacity];
+};
+
+// The room that reading a forest and evaluating it take in turn: read_tree
+// keeps the pairs here until it has grouped them into the forest, and then
+// each evaluation keeps here the depth-first walk's explicit stack or the
+// breadth-first pass's queue. Each use writes whatever it reads, so nothing
+// here outlives the use that wrote it. A node enters the stack or the
+// queue only as it becomes in_progress, so neither ever holds more than
+// node_capacity nodes.
+union work_room {
+  pair_lists pairs;
+  frame stack[node_capacity];
+  breadth_queue queue;
+};
+
+// What a subtree-sum program works in: the forest, the answers rendered
+// from its sums, and the room beside them. Nothing here is allocated: it
+// is one block of fixed size, aligned so that a large forest's can lie in
+// huge pages. The room comes last: a shallow forest touches only the
+// starts of its arrays.
+struct alignas(huge_page_size) subtree_tables {
+  node_table forest;
+  answer_table answers;
+  work_room room;
+  // Whether anything above has been written since the tables were all
+  // zero, as they start: the first read_tree of a run need not clear them.
   bool used;
 };
 
@@ -110,39 +123,39 @@ inline bool valid_node(std::int32_t v) { return v >= 0 && v <= max_node; }
 
 // Whether slot `v` holds one of the nodes 1..n that read_tree read, rather
 // than slot 0 or a slot above n.
-inline bool holds_node(const node_table& t, std::int32_t v) { return v >= 1 && v <= t.nodes; }
+inline bool holds_node(const node_table& t, std::int32_t v) { return v >= 1 && v <= t.n; }
 
-// Groups the first `pairs` pairs of t.pairs by parent into child_list,
-// keeping input order within each parent, and sets children_from; then
-// every answer is unrendered again, and sets `named` from `nodes` and the
-// pairs. Expects every children_from to be 0. Its work follows the pairs
-// and the highest parent, not the capacity.
-void group_children(node_table& t, std::int32_t pairs);
+// Groups the first `count` pairs of `pairs` by parent into t's child_list,
+// keeping input order within each parent, and sets children_from; then sets
+// `named` from `n` and the pairs. Expects every children_from to be 0. Its
+// work follows the pairs and the highest parent, not the capacity.
+void group_children(node_table& t, const pair_lists& pairs, std::int32_t count);
 
-// Asks the system to back the table with huge pages where it can: one
+// Asks the system to back the tables with huge pages where it can: one
 // fault then maps 2 MiB instead of 4 KiB. Only worth it for a forest large
-// enough to touch most of the table: a small one would take far more
-// memory than it uses. Must come before the table's memory is first
-// touched to have its full effect; harmless after.
-void prefer_huge_pages(node_table& t);
+// enough to touch most of them: a small one would take far more memory
+// than it uses. Must come before the tables' memory is first touched to
+// have its full effect; harmless after.
+void prefer_huge_pages(subtree_tables& t);
 
 // The least n for which read_tree calls prefer_huge_pages: an eighth of the
 // slots.
 inline constexpr std::int32_t huge_pages_from = node_capacity / 8;
 
 // Makes every slot weigh 0 with sum 0, not_started, with no children and
-// no rendered answer, as a table starts, if it has been used.
-void clear_table(node_table& t);
+// no rendered answer, as the tables start, if they have been used.
+void clear_tables(subtree_tables& t);
 
 // Reads n, the weights of nodes 1..n and n - 1 (child, parent) pairs into
-// `t`, replacing whatever it held (a zero table, as a static one starts,
-// needs no clearing first). Afterwards nodes 1..n hold their weights
-// with sum not_computed, every other slot weight 0 and sum 0, and every node
-// is not_started. n <= 0 reads no weights and no pairs, n == 1 no pairs.
-// Returns an empty string, or a one-line description of what is wrong with
-// the input: a value that cannot be read, n above 100004, or a node index in
-// a pair outside 0..100004.
-std::string read_tree(int_stream::int_reader& in, node_table& t);
+// the forest of `t`, replacing whatever it held (zero tables, as static
+// ones start, need no clearing first), with no answer rendered. Afterwards
+// nodes 1..n hold their weights with sum not_computed, every other slot
+// weight 0 and sum 0, and every node is not_started. n <= 0 reads no
+// weights and no pairs, n == 1 no pairs. Returns an empty string, or a
+// one-line description of what is wrong with the input: a value that
+// cannot be read, n above 100004, or a node index in a pair outside
+// 0..100004.
+std::string read_tree(int_stream::int_reader& in, subtree_tables& t);
 
 // "node 100005 lies outside 0 through 100004", for a bad index `v`.
 std::string node_range_message(std::int32_t v);

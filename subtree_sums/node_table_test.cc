@@ -11,7 +11,8 @@ namespace subtree_sums {
 namespace {
 
 struct read_result {
-  std::unique_ptr<node_table> table = std::make_unique<node_table>();
+  std::unique_ptr<subtree_tables> tables = std::make_unique<subtree_tables>();
+  const node_table* table = &tables->forest;
   std::string failure;
   std::int32_t next = 0;  // the value after the forest, if any
 };
@@ -20,7 +21,7 @@ read_result read(std::string_view input) {
   read_result result;
   auto in = std::make_unique<int_stream::int_reader>();
   int_stream::open_bytes_reader(*in, input, 3);
-  result.failure = read_tree(*in, *result.table);
+  result.failure = read_tree(*in, *result.tables);
   int_stream::read_int(*in, result.next);
   return result;
 }
@@ -62,7 +63,8 @@ TEST(ReadTree, AcceptsAnyForestShape) {
 // a list per slot built pair by pair; and a table read again holds only the
 // second forest.
 TEST(ReadTree, GroupsEverySlotsChildrenAsAListPerSlotWould) {
-  auto table = std::make_unique<node_table>();
+  auto tables = std::make_unique<subtree_tables>();
+  const node_table* const table = &tables->forest;
   std::uint32_t seed = 12345;
   auto next_random = [&] { return seed = seed * 1103515245U + 12345U; };
   for (const std::int32_t highest : {max_node, 70000, 9, 1}) {
@@ -80,7 +82,7 @@ TEST(ReadTree, GroupsEverySlotsChildrenAsAListPerSlotWould) {
     }
     auto in = std::make_unique<int_stream::int_reader>();
     int_stream::open_bytes_reader(*in, input);
-    ASSERT_EQ(read_tree(*in, *table), "");
+    ASSERT_EQ(read_tree(*in, *tables), "");
     EXPECT_EQ(table->named, named + 1);
     for (std::int32_t v = 0; v <= max_node; ++v)
       ASSERT_EQ(kids(*table, v), model[static_cast<std::size_t>(v)]) << "slot " << v;

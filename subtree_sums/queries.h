@@ -27,7 +27,8 @@ static_assert(int_stream::run_length * longest_answer <= int_stream::writer_file
 // having then said why in `failure`. Never inlined: in a function of its
 // own, the loop keeps everything it needs in registers.
 template <class Answer>
-[[gnu::noinline]] std::size_t find_answers(node_table& t, std::span<const std::int32_t> queries,
+[[gnu::noinline]] std::size_t find_answers(const answer_table& answers,
+                                           std::span<const std::int32_t> queries,
                                            packed_answer* texts, Answer& answer,
                                            std::string& failure) {
   std::size_t answered = 0;
@@ -37,13 +38,13 @@ template <class Answer>
       failure = node_range_message(x);
       break;
     }
-    packed_answer text = t.answers[x];
+    packed_answer text = answers.text[x];
     if (text == 0) {
       if (const std::optional<std::int32_t> on_cycle = answer(x)) {
         failure = cycle_message(*on_cycle);
         break;
       }
-      text = t.answers[x];
+      text = answers.text[x];
     }
     texts[answered] = text;
   }
@@ -51,9 +52,9 @@ template <class Answer>
 }
 
 // Reads the query count q and then q node indices. For each index x it
-// writes x's answer, the text kept in t.answers[x], and one space. An
+// writes x's answer, the text kept in answers.text[x], and one space. An
 // answer not rendered yet is asked of the program: answer(x) renders it
-// into t.answers[x], summing x first if it must, and returns the node on a
+// there, summing x first if it must, and returns the node on a
 // cycle that the summing ran into, if it ran into one. Calls counted(q)
 // once q is read, before any query. Every answer is written before any
 // read that may block (the reader flushes `out` first), so a person typing
@@ -61,8 +62,8 @@ template <class Answer>
 // description of the first query that could not be read or answered, with
 // the reader just after it; the answers before it stay written.
 template <class Answer, class Counted>
-std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& out, node_table& t,
-                           Answer answer, Counted counted) {
+std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& out,
+                           const answer_table& answers, Answer answer, Counted counted) {
   using int_stream::read_status;
   std::int32_t q = 0;
   if (read_status s = read_int(in, q); s != read_status::ok)
@@ -76,7 +77,7 @@ std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& o
         // once.
         assert(queries.size() <= int_stream::run_length);
         packed_answer texts[int_stream::run_length];
-        const std::size_t answered = find_answers(t, queries, texts, answer, refusal);
+        const std::size_t answered = find_answers(answers, queries, texts, answer, refusal);
         char* at = int_stream::room(out, queries.size() * longest_answer);
         int_stream::commit(out, write(at, texts, answered));
         if (answered < queries.size())

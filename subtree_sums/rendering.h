@@ -12,15 +12,17 @@
 namespace subtree_sums {
 
 // Renders the answer of slot `v` from its sum, which must be final.
-inline void render_answer(node_table& t, std::int32_t v) { t.answers[v] = pack_answer(t.sum[v]); }
+inline void render_answer(subtree_tables& t, std::int32_t v) {
+  t.answers.text[v] = pack_answer(t.forest.sum[v]);
+}
 
 // render_answer for many nodes, many at a time with the fastest answer
 // packer.
-void render_many(node_table& t, std::span<const std::int32_t> nodes);
+void render_many(subtree_tables& t, std::span<const std::int32_t> nodes);
 
 // render_answer for each of `nodes`: a lone node in place, where the
 // fastest packer would cost more than it saves, more through render_many.
-inline void render_answers(node_table& t, std::span<const std::int32_t> nodes) {
+inline void render_answers(subtree_tables& t, std::span<const std::int32_t> nodes) {
   if (nodes.size() == 1) {
     render_answer(t, nodes[0]);
   } else {
@@ -29,6 +31,6 @@ inline void render_answers(node_table& t, std::span<const std::int32_t> nodes) {
 }
 
 // render_answer for every slot below `end`, in one pass in slot order.
-void render_slots(node_table& t, std::int32_t end);
+void render_slots(subtree_tables& t, std::int32_t end);
 
 }  // namespace subtree_sums

@@ -9,19 +9,20 @@
 
 namespace subtree_sums::eager {
 
-evaluation compute_sum(node_table& t, std::int32_t v) {
+evaluation compute_sum(subtree_tables& t, std::int32_t v) {
   // Every node below v is an ordinary node here, slot 0 and the slots above
   // n too: only a node already summed in this evaluation is skipped.
   // The answers are rendered later, by answer_from_sums.
   return evaluate(
-      t, v, [](const node_table& u, std::int32_t c) { return u.state[c] == visit::done; },
+      t.forest, t.room, v,
+      [](const node_table& u, std::int32_t c) { return u.state[c] == visit::done; },
       [](std::span<const std::int32_t>) {});
 }
 
 std::string answer_from_sums(int_stream::int_reader& in, int_stream::int_writer& out,
-                             node_table& t) {
+                             subtree_tables& t) {
   return answer_queries(
-      in, out, t,
+      in, out, t.answers,
       [&](std::int32_t x) -> std::optional<std::int32_t> {
         render_answer(t, x);
         return std::nullopt;  // every sum is final: no cycle is met any more
@@ -32,12 +33,12 @@ std::string answer_from_sums(int_stream::int_reader& in, int_stream::int_writer&
         // one pass over all of them in order costs less. The slots from
         // `named` on keep sum 0 and are rendered at their first query, if
         // any.
-        if (q >= render_all_from) render_slots(t, t.named);
+        if (q >= render_all_from) render_slots(t, t.forest.named);
       });
 }
 
 std::string run_subtree_sums(int_stream::int_reader& in, int_stream::int_writer& out) {
-  static node_table t;
+  static subtree_tables t;
   std::string failure = read_tree(in, t);
   if (failure.empty()) {
     if (evaluation e = compute_sum(t, 1); e.on_cycle >= 0)

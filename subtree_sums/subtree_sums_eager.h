@@ -9,15 +9,15 @@
 #include "subtree_sums/node_table.h"
 
 namespace int_stream {
-struct int_reader;
-struct int_writer;
+class int_reader;
+class int_writer;
 }  // namespace int_stream
 
 namespace subtree_sums::eager {
 
 // Computes and stores the sum of `v` and of every node below it, each
 // node once. Returns the sum, or the cycle met on the way.
-evaluation compute_sum(node_table& t, std::int32_t v);
+evaluation compute_sum(subtree_tables& t, std::int32_t v);
 
 // The least query count for which every answer is rendered before the
 // first query: a quarter of the slots, past which a pass over all of them
@@ -31,13 +31,13 @@ inline constexpr std::int32_t render_all_from = node_capacity / 4;
 // started with. The answers are rendered all at once when q is at least
 // render_all_from, and otherwise each at its slot's first query.
 std::string answer_from_sums(int_stream::int_reader& in, int_stream::int_writer& out,
-                             node_table& t);
+                             subtree_tables& t);
 
 // The whole program: reads the forest from `in`, computes every sum below
 // node 1, then answers each query with the stored sum of the queried node
 // and a space. Returns an empty string, or a one-line description of what
 // made it stop (bad input, a cycle below node 1, a failed write). Not
-// reentrant: it works in one static table.
+// reentrant: it works in one static set of tables.
 std::string run_subtree_sums(int_stream::int_reader& in, int_stream::int_writer& out);
 
 }  // namespace subtree_sums::eager

@@ -8,35 +8,36 @@
 
 namespace subtree_sums::ondemand {
 
-evaluation sum_of(node_table& t, std::int32_t v) {
-  if (has_sum(t, v)) return {t.sum[v], -1};
+evaluation sum_of(subtree_tables& t, std::int32_t v) {
+  if (has_sum(t.forest, v)) return {t.forest.sum[v], -1};
   return compute_sum(t, v);
 }
 
-evaluation compute_sum(node_table& t, std::int32_t v) {
+evaluation compute_sum(subtree_tables& t, std::int32_t v) {
   // Whether a node is summed is kept apart from its value, so a node whose
   // sum happens to be -1 is not computed again. A node summed now is likely
   // to be asked for: its answer is rendered with the others summed with it.
   return evaluate(
-      t, v, [](const node_table& u, std::int32_t c) { return has_sum(u, c); },
+      t.forest, t.room, v, [](const node_table& u, std::int32_t c) { return has_sum(u, c); },
       [&t](std::span<const std::int32_t> nodes) { render_answers(t, nodes); });
 }
 
-std::optional<std::int32_t> prepare_answer(node_table& t, std::int32_t v) {
+std::optional<std::int32_t> prepare_answer(subtree_tables& t, std::int32_t v) {
   const evaluation e = sum_of(t, v);
   if (e.on_cycle >= 0) return e.on_cycle;
   // The evaluation rendered what it summed, v among them; a slot outside
   // 1..n, summed from the start, is rendered here.
-  if (t.answers[v] == 0) render_answer(t, v);
+  if (t.answers.text[v] == 0) render_answer(t, v);
   return std::nullopt;
 }
 
 std::string run_subtree_sums_ondemand(int_stream::int_reader& in, int_stream::int_writer& out) {
-  static node_table t;
+  static subtree_tables t;
   std::string failure = read_tree(in, t);
   if (failure.empty())
     failure = answer_queries(
-        in, out, t, [&](std::int32_t x) { return prepare_answer(t, x); }, [](std::int32_t) {});
+        in, out, t.answers, [&](std::int32_t x) { return prepare_answer(t, x); },
+        [](std::int32_t) {});
   return finish_output(out, std::move(failure));
 }
 

@@ -10,8 +10,8 @@
 #include "subtree_sums/node_table.h"
 
 namespace int_stream {
-struct int_reader;
-struct int_writer;
+class int_reader;
+class int_writer;
 }  // namespace int_stream
 
 namespace subtree_sums::ondemand {
@@ -25,22 +25,23 @@ inline bool has_sum(const node_table& t, std::int32_t v) {
 }
 
 // The sum of `v`: the stored one if it has one, else compute_sum(v).
-evaluation sum_of(node_table& t, std::int32_t v);
+evaluation sum_of(subtree_tables& t, std::int32_t v);
 
 // Computes and stores the sum of `v` and of every node below it that holds
 // no sum yet, reaching each child's sum as sum_of does, and renders the
 // answer of each node it sums. Each node is computed at most once over a
 // run, whatever its sum. `v` must hold none.
-evaluation compute_sum(node_table& t, std::int32_t v);
+evaluation compute_sum(subtree_tables& t, std::int32_t v);
 
-// Makes the answer of `v` ready in t.answers[v], from sum_of(v). Returns
+// Makes the answer of `v` ready in t.answers, from sum_of(v). Returns
 // the node on a cycle that the summing ran into, if it ran into one.
-std::optional<std::int32_t> prepare_answer(node_table& t, std::int32_t v);
+std::optional<std::int32_t> prepare_answer(subtree_tables& t, std::int32_t v);
 
 // The whole program: reads the forest from `in`, then answers each query
 // with sum_of the queried node and a space. Returns an empty string, or a
 // one-line description of what made it stop (bad input, a cycle met by a
-// query, a failed write). Not reentrant: it works in one static table.
+// query, a failed write). Not reentrant: it works in one static set of
+// tables.
 std::string run_subtree_sums_ondemand(int_stream::int_reader& in, int_stream::int_writer& out);
 
 }  // namespace subtree_sums::ondemand

@@ -1,12 +1,13 @@
-#include "int_stream/program_main.h"
+#include "program_main/program_main.h"
 #include "subtree_sums/subtree_sums_ondemand.h"
 
 int main(int argc, char** argv) {
-  const int_stream::program_about about = {
+  const program_main::program_about about = {
       "subtree-sums-ondemand",
       "  n, the weights of nodes 1 to n, n-1 pairs \"child parent\", then the\n"
       "  query count q and q node indices (each 0 to 100004).\n",
       "the subtree sum of each queried node, computed when a query first\n"
       "needs it, each answer followed by one space, and no newline at the end.\n"};
-  return int_stream::run_main(about, argc, argv, subtree_sums::ondemand::run_subtree_sums_ondemand);
+  return program_main::run_main(about, argc, argv,
+                                subtree_sums::ondemand::run_subtree_sums_ondemand);
 }

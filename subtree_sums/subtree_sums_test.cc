@@ -277,14 +277,14 @@ TEST(SubtreeSums, TheOndemandProgramNamesTheNodeThatClosesACycleThroughAnyKindOf
 }
 
 TEST(SubtreeSums, TheOndemandProgramComputesANodeOnceEvenWhenItsSumIsMinusOne) {
-  auto t = std::make_unique<node_table>();
+  auto t = std::make_unique<subtree_tables>();
   auto in = std::make_unique<int_stream::int_reader>();
   int_stream::open_bytes_reader(*in, "3  0 0 -1  2 1  3 2");
   ASSERT_EQ(read_tree(*in, *t), "");
   EXPECT_EQ(ondemand::sum_of(*t, 1).sum, -1);
   // Were node 1 or anything below it computed again, this weight would
   // show in the next answer.
-  t->weight[3] = 100;
+  t->forest.weight[3] = 100;
   EXPECT_EQ(ondemand::sum_of(*t, 1).sum, -1);
   EXPECT_EQ(ondemand::sum_of(*t, 2).sum, -1);
 }

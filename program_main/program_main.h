@@ -8,7 +8,7 @@
 #include "int_stream/int_reader.h"
 #include "int_stream/int_writer.h"
 
-namespace int_stream {
+namespace program_main {
 
 // What --help says about one program: its name as typed, and what it reads
 // and writes, each in a line or two of at most 72 columns ending in '\n'.
@@ -38,13 +38,13 @@ int answer_arguments(const program_about& about, int argc, const char* const* ar
 template <class Program>
 int run_main(const program_about& about, int argc, const char* const* argv, Program program) {
   if (const int status = answer_arguments(about, argc, argv); status >= 0) return status;
-  static int_writer out;
-  static int_reader in;
-  open_fd_writer(out, 1);
-  open_fd_reader(in, 0, &out);
+  static int_stream::int_writer out;
+  static int_stream::int_reader in;
+  int_stream::open_fd_writer(out, 1);
+  int_stream::open_fd_reader(in, 0, &out);
   const std::string failure = program(in, out);
-  give_back_unread(in);
+  int_stream::give_back_unread(in);
   return exit_status(about.name, failure);
 }
 
-}  // namespace int_stream
+}  // namespace program_main

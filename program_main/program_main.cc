@@ -1,4 +1,4 @@
-#include "int_stream/program_main.h"
+#include "program_main/program_main.h"
 
 #include <cstring>
 #include <string_view>
@@ -9,17 +9,17 @@
 #error "PROGRAMS_VERSION, the project's version, comes from CMake's project(VERSION)"
 #endif
 
-namespace int_stream {
+namespace program_main {
 
 namespace {
 
 // Best effort: if standard error itself fails there is nowhere to say so.
-void write_stderr(const std::string& text) { write_all(2, text.data(), text.size()); }
+void write_stderr(const std::string& text) { int_stream::write_all(2, text.data(), text.size()); }
 
 // Writes `text` to standard output for --help or --version; a failed
 // write is said as any program's is, with status 1.
 int write_stdout(const char* program, const std::string& text) {
-  const int error = write_all(1, text.data(), text.size());
+  const int error = int_stream::write_all(1, text.data(), text.size());
   if (error == 0) return 0;
   return exit_status(program, std::string("write error: ") + std::strerror(error));
 }
@@ -66,4 +66,4 @@ int answer_arguments(const program_about& about, int argc, const char* const* ar
   return 2;
 }
 
-}  // namespace int_stream
+}  // namespace program_main
