@@ -161,16 +161,14 @@ inline bool take_window(const char*& p, const byte_classes& m, window_state& sta
     const bool negative = ((m.minus >> s) & 1) != 0;
     const char* digits = p + s + (negative ? 1 : 0);
     const auto length = static_cast<int>(p + t - digits);
-    std::uint64_t low = 0;
-    std::memcpy(&low, digits, 8);
+    const std::uint64_t low = text_word(digits);
     std::uint32_t magnitude = 0;
     if (length <= 8) {
       magnitude = convert_digits(low ^ ascii_zeros, length);
     } else {
       std::uint64_t v = ~std::uint64_t{0};  // out of range
       if (length <= 10) {
-        std::uint64_t high = 0;
-        std::memcpy(&high, digits + 8, 8);
+        const std::uint64_t high = text_word(digits + 8);
         v = std::uint64_t{convert_digits(low ^ ascii_zeros, 8)} * (length == 9 ? 10 : 100) +
             convert_digits(high ^ ascii_zeros, length - 8);
       }

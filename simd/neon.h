@@ -160,6 +160,9 @@ struct neon {
   SIMD_INLINE static vec splat16(std::uint16_t x) { return vreinterpretq_u8_u16(vdupq_n_u16(x)); }
   SIMD_INLINE static vec splat32(std::uint32_t x) { return vreinterpretq_u8_u32(vdupq_n_u32(x)); }
   SIMD_INLINE static vec splat64(std::uint64_t x) { return vreinterpretq_u8_u64(vdupq_n_u64(x)); }
+  // The 64-bit words at `p`, each lane's least significant byte first, as
+  // a little-endian load has them.
+  SIMD_INLINE static vec load_words64(const void* p) { return load(p); }
   // The 16 bytes at `p`, the vector's one 128-bit block.
   SIMD_INLINE static vec broadcast16(const void* p) { return load(p); }
 

@@ -148,6 +148,9 @@ struct sse4 {
   SIMD_INLINE static vec splat64(std::uint64_t x) {
     return _mm_set1_epi64x(static_cast<long long>(x));
   }
+  // The 64-bit words at `p`, each lane's least significant byte first, as
+  // a little-endian load has them.
+  SIMD_INLINE static vec load_words64(const void* p) { return load(p); }
   // The 16 bytes at `p` in every 128-bit block.
   SIMD_INLINE static vec broadcast16(const void* p) {
     return _mm_loadu_si128(static_cast<const __m128i*>(p));

@@ -32,6 +32,7 @@ SIMD_INLINE char* store_slots(char* out, typename P::vec even, typename P::vec o
 }
 
 // The texts of the P::width / 8 answers at `texts`, each answer's codes
+// (its bytes least significant first, as load_words64 presents them)
 // split into a byte each and made its text by one table lookup, in a
 // 16-byte slot of its own (the even answers of a 128-bit block in one
 // vector, the odd ones in another), stored where the text before it ends.
@@ -40,7 +41,7 @@ template <class P>
 SIMD_INLINE char* put_group(char* out, const packed_answer* texts, typename P::vec chars) {
   using vec = typename P::vec;
   const vec nibble = P::splat8(0x0F);
-  const vec text = P::load(texts);
+  const vec text = P::load_words64(texts);
   const vec low = P::bit_and(text, nibble);
   const vec high = P::bit_and(P::shr16(text, 4), nibble);
   const vec even = P::lookup16(chars, P::zip_low8(low, high));
