@@ -34,6 +34,11 @@
 #else
 #define SIMD_FOR_AARCH64 false
 #endif
+#if defined(__s390x__)
+#define SIMD_FOR_S390X true
+#else
+#define SIMD_FOR_S390X false
+#endif
 
 // Each set's target is a macro, as SIMD_BEGIN_TARGET (target_region.h)
 // takes it. An x86-64 set's names every feature that its code may use,
@@ -87,10 +92,24 @@ inline constexpr set_declaration declared<neon> = {"neon", SIMD_NEON_TARGET, SIM
                                                    in_baseline};
 }  // namespace simd
 
+// ---- IBM Z ----
+
+// The vector facility, z13 on. Debian's baseline (z196) lacks it, so its
+// kernels are built for z13 in their own region, and run where the system
+// reports it in AT_HWCAP (HWCAP_S390_VX, bit 11), which it does only where
+// it also saves the vector registers.
+#define SIMD_ZVECTOR_TARGET "arch=z13"
+namespace simd {
+struct zvector;
+template <>
+inline constexpr set_declaration declared<zvector> = {
+    "zvector", SIMD_ZVECTOR_TARGET, SIMD_FOR_S390X, reports_hwcap<std::uint64_t{1} << 11>};
+}  // namespace simd
+
 namespace simd {
 
 // Every set, the fastest first where one processor has several: the order
 // in which each job looks for a set that the processor runs.
-using every_set = set_list<avx512, avx2, sse4, neon>;
+using every_set = set_list<avx512, avx2, sse4, neon, zvector>;
 
 }  // namespace simd
