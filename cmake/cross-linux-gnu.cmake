@@ -1,12 +1,19 @@
 # Cross-compiling for CMAKE_SYSTEM_PROCESSOR Linux with Debian's cross g++
-# (g++-<processor>-linux-gnu); ctest runs what it builds under qemu-user
-# (qemu-<processor>), with the cross toolchain's libraries for the tests.
-# Included by the toolchain file of each processor.
+# (g++-<triple>); ctest runs what it builds under qemu-user (<emulator>),
+# with the cross toolchain's libraries for the tests. Included by the
+# toolchain file of each processor, which sets CROSS_TRIPLE and
+# CROSS_EMULATOR where Debian's and qemu's names for the processor are not
+# <processor>-linux-gnu and qemu-<processor>.
 set(CMAKE_SYSTEM_NAME Linux)
-set(triple ${CMAKE_SYSTEM_PROCESSOR}-linux-gnu)
-set(CMAKE_CXX_COMPILER ${triple}-g++)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${CMAKE_SYSTEM_PROCESSOR} -L /usr/${triple})
-set(CMAKE_FIND_ROOT_PATH /usr/${triple})
+if(NOT DEFINED CROSS_TRIPLE)
+  set(CROSS_TRIPLE ${CMAKE_SYSTEM_PROCESSOR}-linux-gnu)
+endif()
+if(NOT DEFINED CROSS_EMULATOR)
+  set(CROSS_EMULATOR qemu-${CMAKE_SYSTEM_PROCESSOR})
+endif()
+set(CMAKE_CXX_COMPILER ${CROSS_TRIPLE}-g++)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CROSS_EMULATOR} -L /usr/${CROSS_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH /usr/${CROSS_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
