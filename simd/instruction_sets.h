@@ -39,6 +39,11 @@
 #else
 #define SIMD_FOR_S390X false
 #endif
+#if defined(__powerpc64__) && defined(__LITTLE_ENDIAN__)
+#define SIMD_FOR_PPC64LE true
+#else
+#define SIMD_FOR_PPC64LE false
+#endif
 
 // Each set's target is a macro, as SIMD_BEGIN_TARGET (target_region.h)
 // takes it. An x86-64 set's names every feature that its code may use,
@@ -92,6 +97,18 @@ inline constexpr set_declaration declared<neon> = {"neon", SIMD_NEON_TARGET, SIM
                                                    in_baseline};
 }  // namespace simd
 
+// ---- little-endian POWER (ppc64le) ----
+
+// VSX with POWER8's vector integer instructions: Debian's ppc64le baseline,
+// so its kernels are built for the baseline and need no check.
+#define SIMD_VSX_TARGET ""
+namespace simd {
+struct vsx;
+template <>
+inline constexpr set_declaration declared<vsx> = {"vsx", SIMD_VSX_TARGET, SIMD_FOR_PPC64LE,
+                                                  in_baseline};
+}  // namespace simd
+
 // ---- IBM Z ----
 
 // The vector facility, z13 on. Debian's baseline (z196) lacks it, so its
@@ -110,6 +127,6 @@ namespace simd {
 
 // Every set, the fastest first where one processor has several: the order
 // in which each job looks for a set that the processor runs.
-using every_set = set_list<avx512, avx2, sse4, neon, zvector>;
+using every_set = set_list<avx512, avx2, sse4, neon, vsx, zvector>;
 
 }  // namespace simd

@@ -1,0 +1,13 @@
+// The kernels of POWER VSX (POWER8 on, little-endian), 128 bits: every
+// job's generic kernel built over its primitives, two answers or four
+// tokens at a time. POWER8 is the ppc64le baseline, so they need no target
+// region.
+#if defined(__powerpc64__) && defined(__LITTLE_ENDIAN__)
+#include <altivec.h>
+
+#include "vector_kernels/kernel_headers.h"
+
+#include "simd/vsx.h"
+#include "vector_kernels/every_job.h"
+SIMD_BUILD_EVERY_JOB(simd::vsx);
+#endif
