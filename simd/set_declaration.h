@@ -21,10 +21,18 @@ struct set_declaration {
   set_check runs_on;
 };
 
+template <class>
+inline constexpr bool never = false;
+template <class Set>
+constexpr set_declaration no_declaration() {
+  static_assert(never<Set>, "every_set names a set that instruction_sets.h does not declare");
+  return {};
+}
+
 // An instruction set's declaration, given in instruction_sets.h for each
 // set's primitives (simd/<name>.h), which that list only declares.
 template <class Set>
-inline constexpr set_declaration declared = {};
+inline constexpr set_declaration declared = no_declaration<Set>();
 
 // Instruction sets, the fastest first.
 template <class... Sets>

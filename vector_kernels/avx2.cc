@@ -1,9 +1,9 @@
 // The kernels of AVX2, 256 bits: every job's generic kernel built over its
 // primitives, four answers or eight tokens at a time.
-#if defined(__x86_64__)
-#include <immintrin.h>
-
 #include "vector_kernels/kernel_headers.h"
+
+#if SIMD_FOR_X86_64
+#include <immintrin.h>
 
 SIMD_BEGIN_TARGET(SIMD_AVX2_TARGET)
 #include "simd/avx2.h"

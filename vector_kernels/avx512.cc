@@ -6,10 +6,10 @@
 // lane by a byte permute, then combined in pairs, quads and octets by
 // multiply-adds), and the run writer, which makes whole runs of text by
 // byte permutes and squeezes out the gaps by byte compression.
-#if defined(__x86_64__)
-#include <immintrin.h>
-
 #include "vector_kernels/kernel_headers.h"
+
+#if SIMD_FOR_X86_64
+#include <immintrin.h>
 
 #if defined(__GNUC__) && !defined(__clang__)
 // GCC 12's own AVX-512 headers pass undefined vectors through masked

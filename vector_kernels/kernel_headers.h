@@ -2,7 +2,7 @@
 // (simd/target_region.h): every header that the generic kernels of every
 // job use, standard ones above all, so that none is first included inside
 // the region, where its inline functions would be built for the set. The
-// set's own intrinsics header comes before it too, in the kernels file.
+// kernels file includes its set's intrinsics header before the region too.
 #pragma once
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // The kernels of x86-64-v2 (SSE4.2), 128 bits: every job's generic kernel
 // built over its primitives, two answers or four tokens at a time.
-#if defined(__x86_64__)
-#include <immintrin.h>
-
 #include "vector_kernels/kernel_headers.h"
+
+#if SIMD_FOR_X86_64
+#include <immintrin.h>
 
 SIMD_BEGIN_TARGET(SIMD_SSE4_TARGET)
 #include "simd/sse4.h"

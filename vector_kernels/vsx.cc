@@ -2,10 +2,10 @@
 // job's generic kernel built over its primitives, two answers or four
 // tokens at a time. POWER8 is the ppc64le baseline, so they need no target
 // region.
-#if defined(__powerpc64__) && defined(__LITTLE_ENDIAN__)
-#include <altivec.h>
-
 #include "vector_kernels/kernel_headers.h"
+
+#if SIMD_FOR_PPC64LE
+#include <altivec.h>
 
 #include "simd/vsx.h"
 #include "vector_kernels/every_job.h"
