@@ -15,7 +15,7 @@ namespace simd {
 using set_check = bool (*)(const processor_report& report, const char* target);
 
 struct set_declaration {
-  const char* name;         // what its paths are called: "avx2", ...
+  const char* name;         // what its paths are called, as VECTOR_PATHS names it
   const char* target;       // what its kernels are built for, "" for the baseline
   bool for_this_processor;  // whether it is for the processor built for
   set_check runs_on;
