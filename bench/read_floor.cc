@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor of the benchmark: what reading the input costs alone. read(2)
 // of standard input to its end in blocks of the programs' own size, and
 // nothing else: no byte is looked at and nothing is written. No program

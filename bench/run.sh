@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds everything in Release, generates the benchmark inputs and measures
 # each program side by side with its yardsticks, then how its cost grows
 # with its input; closes with one headline line per program.

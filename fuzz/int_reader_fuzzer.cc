@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The integer reader against a plain model of the input rules: the same
 // values, the same stopping byte, the same verdict and offending text on bad
 // tokens and early ends, and where the reading of a bad token stops,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "int_stream/int_reader.h"
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "int_stream/program_main.h"
 
 #include <unistd.h>

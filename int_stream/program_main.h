@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every program's main does: answers --help and --version, refuses
 // any other argument, binds the program to the standard descriptors and
 // turns the run's outcome into the exit status.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scanner's AVX2 kernel (scan_kernels.h): the window loop built
 // over its primitives, each token's text loaded into a lane of its own.
 #include "int_stream/scan_kernel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scanner's AVX-512 kernel: the window loop over AVX-512's primitives,
 // with a conversion of its own, since AVX-512 can gather the tokens itself:
 // their positions in order by byte compression, each token's digits moved

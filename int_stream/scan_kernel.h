@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the file of a scanner kernel (scan_kernels.h) includes before its
 // target region (simd/target_region.h): every header that the window loop,
 // the conversions and the primitives use, so that none is first included

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The vector kernels of the scanner, each in a file named for its
 // instruction set and built only where SCAN_ISA asks for it; scan_paths.cc
 // lists those a build has. Each is a token_scanner (scan_paths.h) and runs

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Read by cpack before it makes each package: refuses a Debian package of
 # statically linked programs, which Debian's policy does not take, and one
 # whose changelog has no entry for the version it carries.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one choice among the ways of doing a job: each job gives a table of
 // its kernels, one row per instruction set, and this keeps, fastest first,
 // those that the build has and the processor can run.

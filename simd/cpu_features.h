@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the processor can run.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The instruction sets that vector paths are built for, above the portable
 // path that every processor runs. Each one's processor features are written
 // here once: they give both the target of its kernels' code and the

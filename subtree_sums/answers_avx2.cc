@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The AVX2 answer kernels: the generic packer and run writer built over
 // simd/avx2.h, for SIMD_AVX2_FEATURES.
 #include <immintrin.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The AVX-512 answer kernels, for SIMD_AVX512_FEATURES: the generic packer
 // built over simd/avx512.h, and a run writer of AVX-512's own that makes
 // whole runs of text by byte permutes and byte compression.

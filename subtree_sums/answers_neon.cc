@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The NEON answer kernels: the generic packer and run writer built over
 // simd/neon.h, for the aarch64 baseline, which always has NEON.
 #include "simd/neon.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SSE4 answer kernels: the generic packer and run writer built over
 // simd/sse4.h, for SIMD_SSE4_FEATURES.
 #include <immintrin.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The answer run writer's algorithm, written once over an instruction
 // set's primitives (simd/<set>.h) and built for each set by its
 // answers_<set>.cc, which includes this inside that set's target region,

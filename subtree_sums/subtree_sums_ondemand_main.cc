@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "int_stream/program_main.h"
 #include "subtree_sums/subtree_sums_ondemand.h"
 

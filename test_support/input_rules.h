@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The input rules stated plainly, one token at a time over a whole text:
 // what reading that text must give, for the tests and fuzz targets of the
 // reader to hold it against.
