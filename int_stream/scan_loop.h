@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "int_stream/fallback_count.h"
 #include "int_stream/scan_windows.h"
 #include "int_stream/window_classes.h"
 #include "simd/target_region.h"
@@ -49,6 +50,7 @@ SIMD_INLINE std::size_t scan_windows(const char*& position, const char* end, std
     const std::size_t take = found < max - count ? found : max - count;
     const int last = convert(p, text, m, w, state.done, take, values + count, max - count);
     if (last < 0) {
+      count_fallback_window();
       if (!take_window_copy(p, m, state, values, max, count)) break;
       continue;
     }

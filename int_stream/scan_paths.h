@@ -14,4 +14,7 @@ using scan_path = simd::code_path<token_scanner>;
 // is the fastest.
 const simd::path_choice<token_scanner>& scan_paths();
 
+// The scanners built in that the processor of `report` would run.
+simd::path_choice<token_scanner> scan_paths_for(const simd::processor_report& report);
+
 }  // namespace int_stream

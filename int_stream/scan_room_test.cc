@@ -2,7 +2,6 @@
 // The room a scanner is given: whatever number of values it has stored
 // when the room runs out, it stores nothing at or past values[max].
 #include <gtest/gtest.h>
-#include <sanitizer/asan_interface.h>
 
 #include <algorithm>
 #include <bit>
@@ -15,8 +14,41 @@
 #include "int_stream/scan_paths.h"
 #include "test_support/input_rules.h"
 
+// GCC says it builds with AddressSanitizer by __SANITIZE_ADDRESS__, clang
+// by __has_feature; only such a build has the sanitizer's header.
+#if defined(__SANITIZE_ADDRESS__)
+#define SCAN_ROOM_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SCAN_ROOM_ASAN 1
+#endif
+#endif
+#ifdef SCAN_ROOM_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace int_stream {
 namespace {
+
+// Marks `bytes` at `at` as not to be touched, or as free to touch again,
+// where the build has AddressSanitizer; elsewhere the canaries alone tell.
+void poison(const void* at, std::size_t bytes) {
+#ifdef SCAN_ROOM_ASAN
+  __asan_poison_memory_region(at, bytes);
+#else
+  static_cast<void>(at);
+  static_cast<void>(bytes);
+#endif
+}
+
+void unpoison(const void* at, std::size_t bytes) {
+#ifdef SCAN_ROOM_ASAN
+  __asan_unpoison_memory_region(at, bytes);
+#else
+  static_cast<void>(at);
+  static_cast<void>(bytes);
+#endif
+}
 
 // `count` tokens that every scanner takes whole, after a blank as a run
 // starts after the value that ended the last one, and each followed by a
@@ -39,17 +71,17 @@ std::string plain_tokens(std::size_t count, std::size_t fewest, std::size_t most
 class guarded_room {
  public:
   explicit guarded_room(std::size_t max) : storage_(guard + max + guard, canary) {
-    ASAN_POISON_MEMORY_REGION(storage_.data(), guard * sizeof(std::int32_t));
-    ASAN_POISON_MEMORY_REGION(values() + max, guard * sizeof(std::int32_t));
+    poison(storage_.data(), guard * sizeof(std::int32_t));
+    poison(values() + max, guard * sizeof(std::int32_t));
   }
-  ~guarded_room() { unpoison(); }
+  ~guarded_room() { unpoison_all(); }
   guarded_room(const guarded_room&) = delete;
   guarded_room& operator=(const guarded_room&) = delete;
 
   std::int32_t* values() { return storage_.data() + guard; }
 
   bool guards_intact() {
-    unpoison();
+    unpoison_all();
     return std::all_of(storage_.begin(), storage_.begin() + guard,
                        [](std::int32_t v) { return v == canary; }) &&
            std::all_of(storage_.end() - guard, storage_.end(),
@@ -60,9 +92,7 @@ class guarded_room {
   static constexpr std::size_t guard = 16;            // wider than any one store
   static constexpr std::int32_t canary = 0x5A5A5A5A;  // more digits than the tokens have
 
-  void unpoison() {
-    ASAN_UNPOISON_MEMORY_REGION(storage_.data(), storage_.size() * sizeof(std::int32_t));
-  }
+  void unpoison_all() { unpoison(storage_.data(), storage_.size() * sizeof(std::int32_t)); }
 
   std::vector<std::int32_t> storage_;
 };

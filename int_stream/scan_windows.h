@@ -59,9 +59,11 @@ inline window_tokens find_tokens(const byte_classes& m, const window_state& stat
   const std::uint64_t starts = token & ~(token << 1) & fresh;
   const std::uint64_t terminators = m.space & (token << 1) & fresh;
   // What no window takes: other bytes (the block's end among them), and a
-  // "-" that does not start a token or has no digit after it.
-  const std::uint64_t refused =
-      (~(m.space | token) | (m.minus & ~(starts & (m.digit >> 1)))) & fresh;
+  // "-" that does not start a token or has no digit after it. A "-" that
+  // starts a token in the window's last byte has its digit in the next
+  // window, which judges it.
+  const std::uint64_t digit_after = (m.digit >> 1) | std::uint64_t{1} << 63;
+  const std::uint64_t refused = (~(m.space | token) | (m.minus & ~(starts & digit_after))) & fresh;
   const int cut = std::countr_zero(refused);
   const std::uint64_t ends =
       cut == 64 ? terminators : terminators & ((std::uint64_t{1} << cut) - 1);

@@ -61,18 +61,25 @@ struct path_choice {
 };
 
 // The paths of `table`, a job's rows in any order, that the build has and
-// the processor runs, in the order of instruction_sets. The table must give
-// the portable path.
+// the processor of `report` runs, in the order of instruction_sets. The
+// table must give the portable path.
 template <class Function>
-path_choice<Function> choose(std::initializer_list<kernel_row<Function>> table) {
+path_choice<Function> choose(std::initializer_list<kernel_row<Function>> table,
+                             const processor_report& report) {
   path_choice<Function> chosen;
   for (const instruction_set_info& set : instruction_sets) {
     for (const kernel_row<Function>& row : table) {
-      if (row.set == set.set && row.run != nullptr && cpu_supports(set.features))
+      if (row.set == set.set && row.run != nullptr && supports(report, set.features))
         chosen.paths[chosen.count++] = {set.name, set.features, row.run};
     }
   }
   return chosen;
+}
+
+// The same for the processor that runs this.
+template <class Function>
+path_choice<Function> choose(std::initializer_list<kernel_row<Function>> table) {
+  return choose(table, this_processor());
 }
 
 }  // namespace simd

@@ -90,6 +90,7 @@ TEST(CodePaths, AsksTheProcessorAsTheCompilersRuntimeDoes) {
   SIMD_EXPECT_AGREES("sse4.1");
   SIMD_EXPECT_AGREES("sse4.2");
   SIMD_EXPECT_AGREES("popcnt");
+  SIMD_EXPECT_AGREES("avx");
   SIMD_EXPECT_AGREES("avx2");
   SIMD_EXPECT_AGREES("bmi");
   SIMD_EXPECT_AGREES("bmi2");

@@ -1,16 +1,38 @@
 // SPDX-License-Identifier: MIT
-// What the processor can run.
+// What a processor can run: its own report of itself, read once, and the
+// decoding of that report into the features that the `target` attribute
+// names. The decoding is a pure function of the report, so that it can be
+// tested on the reports of processors that the tests never run on.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace simd {
 
-// Whether this processor, and the system for its registers, supports every
-// feature of `features`, a comma-separated list of the names that the
-// `target` attribute takes (as in targets.h). The empty list is supported
-// everywhere; a name this file does not know, nowhere. Every name but the
-// empty list is unsupported on processors other than x86-64.
+// The words of an x86-64 processor's cpuid and of its XCR0 that decide
+// which instruction sets it and its system can run. All zero means a
+// processor that reports nothing, as every other kind of processor does.
+struct processor_report {
+  std::uint32_t top_leaf = 0;     // the highest basic cpuid leaf it answers
+  std::uint32_t leaf1[4] = {};    // eax, ebx, ecx, edx of leaf 1
+  std::uint32_t leaf7[4] = {};    // of leaf 7, subleaf 0, where top_leaf >= 7
+  std::uint64_t saved_state = 0;  // XCR0, where leaf 1 reports OSXSAVE
+};
+
+// The report of the processor that runs this, asked once, at the first
+// call; all zero elsewhere than x86-64.
+const processor_report& this_processor();
+
+// Whether `report` says that the processor, and the system for its
+// registers, supports every feature of `features`, a comma-separated list
+// of the names that the `target` attribute takes (as in targets.h). The
+// empty list is supported everywhere; a name this file does not know,
+// nowhere. A feature whose registers the system does not save (XCR0, read
+// only where OSXSAVE is reported) is unsupported, whatever cpuid says of it.
+bool supports(const processor_report& report, std::string_view features);
+
+// supports(this_processor(), features).
 bool cpu_supports(std::string_view features);
 
 }  // namespace simd

@@ -21,4 +21,7 @@ using packer_path = simd::code_path<answer_packer>;
 // the fastest.
 const simd::path_choice<answer_packer>& packer_paths();
 
+// The packers built in that the processor of `report` would run.
+simd::path_choice<answer_packer> packer_paths_for(const simd::processor_report& report);
+
 }  // namespace subtree_sums

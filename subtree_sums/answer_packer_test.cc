@@ -3,15 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <random>
-#include <string_view>
 #include <vector>
 
-#include "simd/code_paths.h"
-#include "simd/cpu_features.h"
-#include "subtree_sums/answer_writer_paths.h"
 #include "test_support/int_edges.h"
 
 namespace subtree_sums {
@@ -31,27 +26,6 @@ std::vector<std::int32_t> packing_cases() {
   std::mt19937 bits(7);
   for (int i = 0; i < 100000; ++i) values.push_back(static_cast<std::int32_t>(bits()));
   return values;
-}
-
-// Both jobs have a path for every instruction set that the build has
-// vector paths for and this processor runs, so that the tests of each job
-// run them all.
-TEST(AnswerPaths, EveryBuiltSetThatTheProcessorRunsHasBothPaths) {
-  std::string_view built = ANSWER_SETS_BUILT;
-  while (!built.empty()) {
-    const std::string_view name = built.substr(0, built.find(','));
-    built.remove_prefix(std::min(built.size(), name.size() + 1));
-    const simd::instruction_set_info* set = nullptr;
-    for (const simd::instruction_set_info& s : simd::instruction_sets)
-      if (s.name == name) set = &s;
-    ASSERT_NE(set, nullptr) << name;
-    if (!simd::cpu_supports(set->features)) continue;
-    auto has = [&](const auto& paths) {
-      return std::ranges::any_of(paths.all(), [&](const auto& path) { return path.name == name; });
-    };
-    EXPECT_TRUE(has(packer_paths())) << "no packer for " << name;
-    EXPECT_TRUE(has(answer_paths())) << "no run writer for " << name;
-  }
 }
 
 // Every path packs runs of every length up to two of the widest groups and

@@ -12,11 +12,16 @@ char* write_answers_portable(char* out, const packed_answer* texts, std::size_t 
   return out;
 }
 
-const simd::path_choice<answer_run_writer>& answer_paths() {
-  static const auto chosen = simd::choose<answer_run_writer>(
+simd::path_choice<answer_run_writer> answer_paths_for(const simd::processor_report& report) {
+  return simd::choose<answer_run_writer>(
       {SIMD_AVX512_PATH(write_answers_avx512), SIMD_AVX2_PATH(write_answer_run<simd::avx2>),
        SIMD_SSE4_PATH(write_answer_run<simd::sse4>), SIMD_NEON_PATH(write_answer_run<simd::neon>),
-       SIMD_PORTABLE_PATH(write_answers_portable)});
+       SIMD_PORTABLE_PATH(write_answers_portable)},
+      report);
+}
+
+const simd::path_choice<answer_run_writer>& answer_paths() {
+  static const auto chosen = answer_paths_for(simd::this_processor());
   return chosen;
 }
 

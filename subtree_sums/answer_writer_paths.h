@@ -14,4 +14,7 @@ using answer_path = simd::code_path<answer_run_writer>;
 // is the fastest, the one best_answer_writer() gives.
 const simd::path_choice<answer_run_writer>& answer_paths();
 
+// The run writers built in that the processor of `report` would run.
+simd::path_choice<answer_run_writer> answer_paths_for(const simd::processor_report& report);
+
 }  // namespace subtree_sums

@@ -13,6 +13,25 @@ std::string query_text(const std::vector<std::int32_t>& queries) {
   return text;
 }
 
+std::string forest_text(const forest& f) {
+  std::string text = std::to_string(f.n) + "\n";
+  for (std::int32_t w : f.weights) text += std::to_string(w) + " ";
+  text += "\n";
+  for (auto [child, parent] : f.pairs) {
+    text += std::to_string(child);
+    text += ' ';
+    text += std::to_string(parent);
+    text += '\n';
+  }
+  text += std::to_string(f.q);
+  for (std::int32_t x : f.queries) {
+    text += ' ';
+    text += std::to_string(x);
+  }
+  text += '\n';
+  return text;
+}
+
 std::string chain_input(const std::vector<std::int32_t>& weights,
                         const std::vector<std::int32_t>& queries) {
   const auto n = static_cast<std::int32_t>(weights.size());

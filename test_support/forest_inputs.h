@@ -4,9 +4,24 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace test_support {
+
+// An input as the programs read it: n; the weights of nodes 1..n, max(n, 0)
+// of them; the pairs, max(n - 1, 0) of them; the query count as written
+// and the max(q, 0) queries.
+struct forest {
+  std::int32_t n = 0;
+  std::vector<std::int32_t> weights;
+  std::vector<std::pair<std::int32_t, std::int32_t>> pairs;  // (child, parent)
+  std::int32_t q = 0;
+  std::vector<std::int32_t> queries;
+};
+
+// The forest as text, one pair a line.
+std::string forest_text(const forest& f);
 
 // n nodes in one chain below node 1: node i + 1 is the only child of node i.
 // Node i weighs weights[i - 1]; the queries follow.

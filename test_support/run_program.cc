@@ -167,19 +167,25 @@ std::string receive(const live_program& p, std::size_t bytes, int timeout_ms) {
   return got;
 }
 
+bool has_exited(live_program& p) {
+  if (p.status >= 0) return true;
+  int raw = 0;
+  pid_t got = 0;
+  while ((got = ::waitpid(p.pid, &raw, WNOHANG)) < 0 && errno == EINTR) {
+  }
+  if (got != p.pid) return false;
+  p.status = decode(raw);
+  return true;
+}
+
 int wait_exit(live_program& p, int timeout_ms, std::string* err) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  int raw = 0;
-  int status = -1;
-  bool ended = false;
-  while (!ended && std::chrono::steady_clock::now() < deadline) {
-    ended = ::waitpid(p.pid, &raw, WNOHANG) == p.pid;
-    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  if (ended) {
-    status = decode(raw);
-  } else {
+  while (!has_exited(p) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const int status = p.status;
+  if (status < 0) {
     ::kill(p.pid, SIGKILL);
+    int raw = 0;
     ::waitpid(p.pid, &raw, 0);
   }
   std::string text;

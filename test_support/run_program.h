@@ -53,6 +53,7 @@ struct live_program {
   int to_child = -1;    // its standard input
   int from_child = -1;  // its standard output
   int errors = -1;      // its standard error
+  int status = -1;      // as in program_result, once it has been seen to exit
 };
 
 live_program start_program(const std::string& path);
@@ -64,9 +65,14 @@ void send(const live_program& p, const std::string& text);
 // pipe closes, or `timeout_ms` passes; returns what came.
 std::string receive(const live_program& p, std::size_t bytes, int timeout_ms);
 
-// Waits up to `timeout_ms` for the child to exit; returns its status as in
-// program_result, or -1 if it is still running (it is then killed). What it
-// wrote to standard error, if `err` is not null, goes to *err.
+// Whether the child has exited by now, without waiting; its status, once
+// seen, is kept for wait_exit.
+bool has_exited(live_program& p);
+
+// Waits up to `timeout_ms` for the child to exit (it is asked at least once,
+// even with no time left); returns its status as in program_result, or -1
+// if it is still running (it is then killed). What it wrote to standard
+// error, if `err` is not null, goes to *err.
 int wait_exit(live_program& p, int timeout_ms, std::string* err = nullptr);
 
 }  // namespace test_support

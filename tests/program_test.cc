@@ -38,6 +38,25 @@ const std::pair<const char*, const char*> programs[] = {
     {COLUMN_PAIRS, "column-pairs"},
 };
 
+// A test's one bound on how long its live programs may take, all together,
+// before they are taken to hang: never a measure of speed. Each test makes
+// its programs answer a few bytes, which takes them well under a
+// millisecond here, and at most seconds in a sanitizer build, under
+// qemu-user (20 to 50 times slower) or on a loaded two-core machine. Only
+// a program that hangs, which fails the test either way, reaches it.
+class hang_guard {
+ public:
+  int left_ms() const {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end_ - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+  }
+
+ private:
+  std::chrono::steady_clock::time_point end_ =
+      std::chrono::steady_clock::now() + std::chrono::seconds(60);
+};
+
 TEST(Programs, AnswerTheBundledExamples) {
   for (auto [path, name] : programs) {
     const std::string base = std::string(EXAMPLES_DIR) + "/" + name;
@@ -52,10 +71,12 @@ TEST(Programs, AnswerTheBundledExamples) {
 class input_file {
  public:
   explicit input_file(const std::string& text) {
-    char name[] = "/tmp/program_test_XXXXXX";
-    fd_ = ::mkstemp(name);
-    EXPECT_GE(fd_, 0);
-    ::unlink(name);
+    const char* dir = std::getenv("TMPDIR");
+    std::string name =
+        std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/program_test_XXXXXX";
+    fd_ = ::mkstemp(name.data());
+    EXPECT_GE(fd_, 0) << name;
+    ::unlink(name.c_str());
     EXPECT_EQ(::write(fd_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     ::lseek(fd_, 0, SEEK_SET);
   }
@@ -159,36 +180,46 @@ TEST(Programs, WaitForASlowNonBlockingReaderOfTheirOutput) {
 }
 
 TEST(Programs, SayABadTokenAtOnceWithoutWaitingForTheRestOfIt) {
+  // The input stays open throughout, so a program that exits at all did not
+  // wait for more of the token, and one that must wait shows it by taking
+  // the byte that completes the token when it comes.
   struct live_case {
     const char* path;
     const char* input;
     std::string out;
-    std::string err;
+    std::string err;            // said before it exits with status 1; empty: it waits
+    const char* rest = "";      // for one that waits: the rest of the token, and more
+    std::string rest_out = {};  // and what it answers then, before it exits with 0
   };
   const live_case cases[] = {
       {SUBTREE_SUMS, "2\n4 9\n2 1\n3\n1 x", "13 ",
        "subtree-sums: query 2: expected an integer, found \"x\"\n"},
-      {SUBTREE_SUMS_ONDEMAND, "1 5 2 1 -", "5 ",
-       ""},  // a lone sign needs the next byte: the program waits for it
+      // A lone sign needs the next byte: "-0 " is query 0.
+      {SUBTREE_SUMS_ONDEMAND, "1 5 2 1 -", "5 ", "", "0 ", "0 "},
       {COLUMN_PAIRS, "3 3 1 1 1 #", "",
        "column-pairs: first list, pair 1, column: expected an integer, found \"#\"\n"},
       {COLUMN_PAIRS, "3 3 1 1 1 99999999999", "",
        "column-pairs: first list, pair 1, column: \"99999999999\" lies outside the 32-bit range "
        "-2147483648 to 2147483647\n"},
   };
+  const hang_guard guard;
   for (const live_case& c : cases) {
     SCOPED_TRACE(c.input);
     test_support::live_program p = test_support::start_program(c.path);
-    test_support::send(p, c.input);  // and the input stays open
+    test_support::send(p, c.input);
     std::string err;
     if (c.err.empty()) {
-      EXPECT_EQ(test_support::receive(p, c.out.size(), 10000), c.out);
-      EXPECT_EQ(test_support::wait_exit(p, 300, &err), -1);  // still waiting
+      EXPECT_EQ(test_support::receive(p, c.out.size(), guard.left_ms()), c.out);
+      // Not ended by the time its answers came; a program that gave up on
+      // the token could still be on its way out, which the rest shows.
+      EXPECT_FALSE(test_support::has_exited(p));
+      test_support::send(p, c.rest);
+      EXPECT_EQ(test_support::receive(p, c.rest_out.size(), guard.left_ms()), c.rest_out);
+      EXPECT_EQ(test_support::wait_exit(p, guard.left_ms(), &err), 0);
+      EXPECT_EQ(err, "");
       continue;
     }
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(test_support::wait_exit(p, 10000, &err), 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(test_support::wait_exit(p, guard.left_ms(), &err), 1);
     EXPECT_EQ(err, c.err);
   }
 }
@@ -267,18 +298,19 @@ TEST(Programs, SayAFailedReadAsTheSystemSaysIt) {
 }
 
 TEST(Programs, AnswerEachQueryBeforeTheNextIsSent) {
+  const hang_guard guard;
   for (const char* path : {SUBTREE_SUMS, SUBTREE_SUMS_ONDEMAND}) {
     SCOPED_TRACE(path);
     test_support::live_program p = test_support::start_program(path);
     test_support::send(p, "3\n1 2 3\n2 1\n3 1\n3\n1\n");
-    EXPECT_EQ(test_support::receive(p, 2, 10000), "6 ");
+    EXPECT_EQ(test_support::receive(p, 2, guard.left_ms()), "6 ");
     test_support::send(p, "2\n");
-    EXPECT_EQ(test_support::receive(p, 2, 10000), "2 ");
+    EXPECT_EQ(test_support::receive(p, 2, guard.left_ms()), "2 ");
     test_support::send(p, "3\n");
-    EXPECT_EQ(test_support::receive(p, 2, 10000), "3 ");
+    EXPECT_EQ(test_support::receive(p, 2, guard.left_ms()), "3 ");
     // The last query is answered and the program ends with its input
     // still open.
-    EXPECT_EQ(test_support::wait_exit(p, 10000), 0);
+    EXPECT_EQ(test_support::wait_exit(p, guard.left_ms()), 0);
   }
 }
 
@@ -288,11 +320,13 @@ TEST(Programs, EndWithoutWaitingForTheEndOfInput) {
       {SUBTREE_SUMS_ONDEMAND, "0 1 0\n"},
       {COLUMN_PAIRS, "4 2 2 2 1 0 0 1 3 0 2 1\n"},
   };
+  const hang_guard guard;
   for (auto [path, input] : runs) {
     SCOPED_TRACE(path);
     test_support::live_program p = test_support::start_program(path);
     test_support::send(p, input);
-    EXPECT_EQ(test_support::wait_exit(p, 10000), 0);
+    // Its input stays open: it ends only if it does not wait for more.
+    EXPECT_EQ(test_support::wait_exit(p, guard.left_ms()), 0);
   }
 }
 

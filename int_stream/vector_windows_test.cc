@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: MIT
+// Every vector scan takes ordinary text in its own windows: a fault that
+// makes a path refuse whitespace, digits or signs that it should take
+// leaves the values right, since the scalar path reads what a vector path
+// leaves, and shows only as lost speed. So the test counts where the text
+// went, never how long it took.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "int_stream/fallback_count.h"
+#include "int_stream/int_reader.h"
+#include "int_stream/scan_paths.h"
+
+namespace int_stream {
+namespace {
+
+struct ordinary_text {
+  std::string text;
+  std::vector<std::int32_t> values;
+};
+
+// `count` tokens of `fewest` to `most` digits, a "-" before some of those
+// below eight digits, split by
+// the separators, which take turns at random; after a blank, as a run
+// starts after the value that ended the last one.
+ordinary_text make_text(std::size_t count, int fewest, int most,
+                        const std::vector<std::string>& separators, unsigned seed) {
+  std::mt19937 bits(seed);
+  ordinary_text t{" ", {}};
+  for (std::size_t i = 0; i < count; ++i) {
+    const int width = fewest + static_cast<int>(bits() % static_cast<unsigned>(most - fewest + 1));
+    // Nine bytes, a "-" and eight digits, are more than a lane of eight.
+    const bool minus = bits() % 4 == 0 && width < 8;
+    std::int64_t v = 0;
+    if (minus) t.text += '-';
+    for (int k = 0; k < width; ++k) {
+      const auto digit = static_cast<int>(bits() % 10);
+      t.text += static_cast<char>('0' + digit);
+      v = v * 10 + digit;
+    }
+    t.values.push_back(static_cast<std::int32_t>(minus ? -v : v));
+    t.text += separators[bits() % separators.size()];
+  }
+  return t;
+}
+
+struct text_case {
+  const char* what;
+  int fewest;
+  int most;
+  std::vector<std::string> separators;
+};
+
+// Each path takes the whole text in one call, every value right, and none
+// of its windows goes to the scalar fallback.
+TEST(VectorWindows, OrdinaryTextIsTakenByEveryVectorPathsOwnWindows) {
+  const text_case cases[] = {
+      {"one to four digits, spaces", 1, 4, {" "}},
+      {"five to eight digits, spaces", 5, 8, {" "}},
+      {"one to eight digits, line feeds", 1, 8, {"\n"}},
+      {"one to eight digits, tabs", 1, 8, {"\t"}},
+      {"one to eight digits, CRLF", 1, 8, {"\r\n"}},
+      {"one to eight digits, every separator", 1, 8, {" ", "\n", "\t", "\r\n", "  ", " \n"}},
+      {"one digit, every separator", 1, 1, {" ", "\n", "\t", "\r\n"}},
+  };
+  bool any_vector_path = false;
+  for (const scan_path& path : scan_paths().all()) {
+    if (std::string(path.name) == "portable") continue;
+    any_vector_path = true;
+    for (const text_case& c : cases) {
+      const ordinary_text t = make_text(4000, c.fewest, c.most, c.separators, 29);
+      // The block as the reader holds it: the text, a NUL, the padding.
+      std::string block = t.text;
+      block.append(1 + reader_padding, '\0');
+      std::vector<std::int32_t> values(t.values.size() + 64);
+      const char* p = block.data();
+      const std::uint64_t before = fallback_windows();
+      const std::size_t n =
+          path.run(p, block.data() + t.text.size(), values.data(), t.values.size());
+      EXPECT_EQ(n, t.values.size()) << path.name << ", " << c.what << ": stopped at byte "
+                                    << p - block.data() << " of " << t.text.size();
+      EXPECT_EQ(fallback_windows() - before, 0U) << path.name << ", " << c.what;
+      // Whatever it took must be right, so a short count is the only fault.
+      values.resize(n);
+      EXPECT_EQ(values, std::vector<std::int32_t>(t.values.begin(), t.values.begin() + n))
+          << path.name << ", " << c.what;
+    }
+  }
+  if (!any_vector_path) GTEST_SKIP() << "this build or processor has no vector scan";
+}
+
+}  // namespace
+}  // namespace int_stream

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+#include "simd/cpu_features.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+#include "simd/targets.h"
+#include "test_support/synthetic_processors.h"
+
+namespace simd {
+namespace {
+
+// What a processor runs follows from its report alone: each made-up
+// processor runs exactly the vector paths its row names, whatever this
+// processor is.
+TEST(CpuFeatures, EachReportRunsTheSetsItsRowNames) {
+  const std::pair<const char*, const char*> sets[] = {
+      {"avx512", SIMD_AVX512_FEATURES}, {"avx2", SIMD_AVX2_FEATURES}, {"sse4", SIMD_SSE4_FEATURES}};
+  for (const test_support::synthetic_processor& p : test_support::synthetic_processors()) {
+    std::string runs;
+    for (const auto& [name, features] : sets) {
+      if (!supports(p.report, features)) continue;
+      if (!runs.empty()) runs += ' ';
+      runs += name;
+    }
+    EXPECT_EQ(runs, p.sets) << p.what;
+    EXPECT_TRUE(supports(p.report, "")) << p.what;
+    EXPECT_FALSE(supports(p.report, "sse4.2,no-such-feature")) << p.what;
+  }
+}
+
+// Each feature alone needs the register state its instructions use: the
+// AVX registers for AVX and AVX2, AVX-512's besides for AVX-512; none for
+// the others.
+TEST(CpuFeatures, EachFeatureNeedsTheStateOfItsOwnRegisters) {
+  using namespace test_support;
+  const processor_report no_ymm = all_but({ymm_state});
+  const processor_report no_zmm16 = all_but({zmm16_state});
+  for (const char* name : {"avx", "avx2", "avx512f", "avx512bw", "avx512vbmi2"})
+    EXPECT_FALSE(supports(no_ymm, name)) << name;
+  for (const char* name : {"avx512f", "avx512bw", "avx512cd", "avx512vbmi", "avx512vbmi2"})
+    EXPECT_FALSE(supports(no_zmm16, name)) << name;
+  for (const char* name : {"avx", "avx2"}) EXPECT_TRUE(supports(no_zmm16, name)) << name;
+  for (const char* name : {"ssse3", "sse4.1", "sse4.2", "popcnt", "bmi", "bmi2"})
+    EXPECT_TRUE(supports(no_ymm, name)) << name;
+}
+
+}  // namespace
+}  // namespace simd
