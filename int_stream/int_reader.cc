@@ -37,9 +37,11 @@ void fill_block(int_reader& r, std::size_t size) {
 // first and its last token_shown / 2 bytes with "..." between them, so that
 // its sign and its last digits, the ones that matter, are both there.
 constexpr std::size_t token_shown = 32;
-// Most bytes read past the one that shows a token to be bad, to find its
-// end: an endless token must not keep the program busy. A "..." after the
-// last shown byte marks a token that went on past them.
+// Most bytes of a bad token read from the point where it is known to be
+// bad (its first byte that no integer has, or just after the digit that
+// takes it out of range), to find its end: an endless token must not keep
+// the program busy. A "..." after the last shown byte marks a token that
+// went on past them.
 constexpr std::size_t token_read_past = 4096;
 
 // A bad token as its message shows it, taken a byte at a time in bounded

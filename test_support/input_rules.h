@@ -25,16 +25,16 @@ struct input_model {
   bool digit(std::size_t k) const { return k < text.size() && int_stream::is_digit_byte(byte(k)); }
   unsigned char byte(std::size_t k) const { return static_cast<unsigned char>(text[k]); }
 
-  // Most bytes a message quotes of a bad token, and most bytes read past the
-  // one that shows it to be bad.
+  // Most bytes a message quotes of a bad token, and most bytes of it read
+  // from the point where it is known to be bad.
   static constexpr std::size_t shown_most = 32;
   static constexpr std::size_t read_past_most = 4096;
 
   // Reads the next token. On ok sets `value`; on a bad token sets `shown` to
   // the text a message must quote: the token as typed, from its sign to the
   // next whitespace (not_integer) or its last digit (out_of_range), as far as
-  // read_past_most bytes past the byte that shows it to be bad, as `quote`
-  // shows it; and then `pos` to the first byte left unread.
+  // read_past_most bytes from the point where it is known to be bad, as
+  // `quote` shows it; and then `pos` to the first byte left unread.
   int_stream::read_status next(std::int32_t& value, std::string& shown) {
     using int_stream::read_status;
     while (space(pos)) ++pos;
