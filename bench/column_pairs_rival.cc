@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The strongest hand-written rival of column-pairs: the whole input read at
 // once, a hand-rolled scan, a plain grid and the column scan. For
 // well-formed input only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // column-pairs on the standard streams, as a user would first write it:
 // the same grid and scan, with >> and <<. Built as
 // column-pairs-{untied,default}-streams.

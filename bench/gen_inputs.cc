@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the benchmark inputs to standard output:
 //   gen-inputs tree QUERIES    a random tree of 100004 nodes, then queries
 //   gen-inputs chain QUERIES   a 100004-deep chain whose sums are all -1

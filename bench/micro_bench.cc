@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // In-process micro-benchmarks of the programs' own functions, one per path
 // that this processor runs (avx512, avx2, sse4, portable), on inputs made here
 // from fixed seeds, so that nothing is read from disk while timing:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the programs' own reader costs on its own: reads and parses every
 // integer of standard input with it, and nothing more (no lookups, no
 // output). The benchmark's yardstick is plain-parse, which shares no code

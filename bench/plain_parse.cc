@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixed yardstick of the benchmark: the plainest pass over the input
 // that still looks at every byte. read(2) in 1 MiB blocks; per byte, a digit
 // extends the value, "-" marks it negative, anything else ends it. Prints

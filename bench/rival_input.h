@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The input side of the hand-written rivals: the whole of standard input
 // read at once, and a scan loop over it, as a careful programmer would
 // write them in an afternoon. For well-formed input only.

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds everything in Release, generates the benchmark inputs and measures
 # each program side by side with its yardsticks, then how its cost grows
 # with its input; closes with one headline line per program.
 #
-#   bench/run.sh            the whole report (4 to 5 minutes on 15 cores)
+#   bench/run.sh            the whole report (about 10 minutes on 15 cores)
 #   RUNS=5 bench/run.sh     fewer timed runs per command (default 10)
 #   ROUNDS=9 bench/run.sh   more rounds of the repeated rows (default 5)
 #
@@ -12,10 +13,14 @@
 # machine's state; the rows against the plain parse and the rival, and the
 # growth rows, give the median over several such runs. Every ratio points
 # one way: the other command's CPU time over the program's, how many times
-# less CPU the program takes. Peak memory comes from GNU time. Inputs go to
-# bench/out/ (about 200 MB), the growth plot to bench/growth.png. Missing
-# tools (hyperfine, GNU time, bc, gnuplot) are installed with apt-get when
-# run as root. Every line of the report fits in 100 columns.
+# less CPU the program takes; only the floor's points the other way, how
+# many times the floor's CPU the program takes. Peak memory comes from GNU
+# time. Inputs go to bench/out/ (about 200 MB), and so does the growth plot,
+# bench/out/growth.png. Missing tools (hyperfine, GNU time, bc, gnuplot;
+# and perf, linux-perf, for the builds' cycles) are installed with apt-get
+# when run as root. Without perf, or where it cannot count (no hardware
+# counters, as in many virtual machines), the builds are compared by CPU
+# time instead. Every line of the report fits in 100 columns.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -29,7 +34,8 @@ command -v hyperfine >/dev/null || need+=(hyperfine)
 [ -x /usr/bin/time ] || need+=(time)
 command -v gnuplot >/dev/null || need+=(gnuplot-nox)
 command -v bc >/dev/null || need+=(bc)
-command -v perf >/dev/null || need+=(linux-perf)
+# perf only counts the builds' cycles; without it they are timed instead.
+if ! command -v perf >/dev/null && [ "$(id -u)" -eq 0 ]; then need+=(linux-perf); fi
 if [ ${#need[@]} -gt 0 ]; then
   if [ "$(id -u)" -eq 0 ]; then
     apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
@@ -67,7 +73,8 @@ gen marks marks 1000000
 
 # cpu_seconds OUTPUT INPUT PROGRAM...: mean CPU seconds of each program over
 # INPUT, its output thrown away (null) or read through a pipe by hyperfine
-# (pipe), all in one hyperfine run. A PROGRAM with a slash is a path.
+# (pipe), all in one hyperfine run, on core $pin alone if pin is set. A
+# PROGRAM with a slash is a path.
 cpu_seconds() {
   local output=$1 input=$2
   shift 2
@@ -77,7 +84,9 @@ cpu_seconds() {
     [[ $p == */* ]] || p=$bin/$p
     cmds+=("$p < $input")
   done
-  hyperfine --style none --warmup 2 --runs "$runs" --output="$output" --export-csv "$csv" \
+  local launch=()  # on the one core $pin, when it is set
+  [ -n "${pin:-}" ] && launch=(taskset -c "$pin")
+  "${launch[@]}" hyperfine --style none --warmup 2 --runs "$runs" --output="$output" --export-csv "$csv" \
     "${cmds[@]}" >/dev/null 2>&1
   # Columns: command,mean,stddev,median,user,system,min,max
   tail -n +2 "$csv" | awk -F, '{ printf "%.6f\n", $5 + $6 }'
@@ -97,19 +106,21 @@ least() { printf '%s\n' "$@" | sort -g | head -n 1; }
 most() { printf '%s\n' "$@" | sort -g | tail -n 1; }
 ms() { echo "$1 * 1000" | bc -l; }
 
-# The headline of each program, from its row on its main input, piped.
-declare -A headline_ms headline_plain headline_rival
+# The headline of each program, from its rows on its main input: piped,
+# and the floor's ratio also with the output thrown away.
+declare -A headline_ms headline_plain headline_rival headline_floor_null headline_floor_pipe
 
 table_head() {
-  printf '%-22s %-8s %-7s %-6s %9s %8s %8s\n' program build input output CPU plain rival
+  printf '%-22s %-8s %-7s %-6s %9s %8s %8s %8s\n' program build input output CPU floor plain rival
 }
 
 # compare BUILD NAME INPUT PROGRAM [RIVAL]: the program's CPU time, with the
-# output thrown away and through a pipe, and how many times less CPU it
-# takes than the plain parse (the fixed yardstick) and the hand-written
-# rival; medians of the rounds. BUILD names the build in build/: default
-# (shown as all: every vector path), or bench-avx2, bench-sse4 or
-# bench-portable for those with fewer vector paths.
+# output thrown away and through a pipe, how many times the floor's CPU it
+# takes, and how many times less CPU it takes than the plain parse (the
+# fixed yardstick) and the hand-written rival; medians of the rounds. BUILD
+# names the build in build/: default (shown as all: every vector path), or
+# bench-avx2, bench-sse4 or bench-portable for those with fewer vector
+# paths.
 compare() {
   local build=$1 name=$2 input=$3 program=$4 rival=${5:-}
   local mode t line path=$root/build/$build/$program shown=${build#bench-}
@@ -118,21 +129,27 @@ compare() {
   for mode in null pipe; do
     # One hyperfine run per round, its commands side by side; the medians
     # over the rounds, which drift with the machine's load.
-    local r times=() plain=() rivals=()
+    local r times=() floor=() plain=() rivals=()
     for ((r = 0; r < rounds; r++)); do
-      mapfile -t t < <(cpu_seconds "$mode" "$input" "$path" plain-parse ${rival:+"$rival"})
+      mapfile -t t < <(cpu_seconds "$mode" "$input" "$path" read-floor plain-parse ${rival:+"$rival"})
       times+=("${t[0]}")
-      plain+=("$(ratio "${t[1]}" "${t[0]}")")
-      [ -n "$rival" ] && rivals+=("$(ratio "${t[2]}" "${t[0]}")")
+      floor+=("$(ratio "${t[0]}" "${t[1]}")")
+      plain+=("$(ratio "${t[2]}" "${t[0]}")")
+      [ -n "$rival" ] && rivals+=("$(ratio "${t[3]}" "${t[0]}")")
     done
-    line=$(printf '%-22s %-8s %-7s %-6s %6.1f ms %7.2fx' "$program" "$shown" "$name" \
-      "$mode" "$(ms "$(median "${times[@]}")")" "$(median "${plain[@]}")")
+    line=$(printf '%-22s %-8s %-7s %-6s %6.1f ms %7.2fx %7.2fx' "$program" "$shown" "$name" \
+      "$mode" "$(ms "$(median "${times[@]}")")" "$(median "${floor[@]}")" "$(median "${plain[@]}")")
     [ -n "$rival" ] && line+=$(printf ' %7.2fx' "$(median "${rivals[@]}")")
     echo "$line"
-    if [ "$mode" = pipe ] && [ -n "$rival" ]; then
-      headline_ms[$program]=$(ms "$(median "${times[@]}")")
-      headline_plain[$program]=$(median "${plain[@]}")
-      headline_rival[$program]=$(median "${rivals[@]}")
+    if [ -n "$rival" ]; then
+      if [ "$mode" = null ]; then
+        headline_floor_null[$program]=$(median "${floor[@]}")
+      else
+        headline_ms[$program]=$(ms "$(median "${times[@]}")")
+        headline_floor_pipe[$program]=$(median "${floor[@]}")
+        headline_plain[$program]=$(median "${plain[@]}")
+        headline_rival[$program]=$(median "${rivals[@]}")
+      fi
     fi
   done
 }
@@ -172,14 +189,17 @@ cat <<LEGEND
 # Legend
 #   CPU      user + system time of one run, the mean of $runs runs (hyperfine)
 #   null     output thrown away (/dev/null); pipe: output read through a pipe by hyperfine
-#   N.NNx    every ratio points one way: the other command's CPU time / the program's,
-#            how many times less CPU the program takes (above 1: the program is faster)
+#   floor    the floor (bench/read_floor.cc): read(2) of the input in the programs' block
+#            size and nothing else, timed side by side; N.NNx is the program's CPU time /
+#            the floor's, how many times the floor's CPU the program takes
+#   N.NNx    every other ratio points the other way: the other command's CPU time / the
+#            program's, how many times less CPU the program takes (above 1: it is faster)
 #   plain    the plain parse (bench/plain_parse.cc): read(2) and a byte-at-a-time digit
 #            loop that sums the values, timed side by side over the same input
 #   rival    the same algorithm hand-written (bench/*_rival.cc), timed side by side
 #   untied   the same algorithm on the C++ standard streams, untied from each other
 #   default  the same on the standard streams as they start (synchronised, tied)
-#   Rows with plain and rival are medians of $rounds rounds, each a hyperfine run of its own.
+#   Rows with floor, plain and rival are medians of $rounds rounds, each a hyperfine run.
 LEGEND
 echo
 echo "# Inputs, in bench/out/"
@@ -194,7 +214,8 @@ printf '%-7s %9s  %s\n' name size "what it is, and what it exercises" \
   "" "" "  reader and its column scan"
 
 echo
-echo "# The programs against the plain parse and the hand-written rival (all vector paths built)"
+echo "# The programs against the floor, the plain parse and the hand-written rival (all vector"
+echo "# paths built)"
 table_head
 compare default tree "$out/tree.in" subtree-sums subtree-sums-rival
 compare default tree "$out/tree.in" subtree-sums-ondemand subtree-sums-ondemand-rival
@@ -211,7 +232,8 @@ streams tree "$out/tree.in" subtree-sums-ondemand
 streams marks "$out/marks.in" column-pairs
 
 echo
-echo "# The builds with fewer vector paths (VECTOR_PATHS=avx2, sse4, portable) against the plain parse"
+echo "# The builds with fewer vector paths (VECTOR_PATHS=avx2, sse4, portable) against the floor and"
+echo "# the plain parse"
 table_head
 for isa in avx2 sse4 portable; do
   compare "bench-$isa" tree "$out/tree.in" subtree-sums
@@ -250,11 +272,31 @@ against_default() {
     "$(echo "$mbi / 1000000" | bc -l)" "$(ratio "$mdi" "$mbi")"
 }
 
+# against_default_cpu BUILD NAME INPUT PROGRAM: where nothing counts
+# cycles, the program of BUILD and of the default build side by side in
+# one hyperfine run a round on one core, output thrown away, in
+# $cpu_rounds rounds: each build's least CPU time over the rounds (a shared
+# machine only ever adds to it), and the default's over BUILD's.
+cpu_rounds=$((rounds > 7 ? rounds : 7))
+against_default_cpu() {
+  local build=$1 name=$2 input=$3 program=$4 k t
+  local d=() b=()
+  for ((k = 0; k < cpu_rounds; k++)); do
+    mapfile -t t < <(pin=$core cpu_seconds null "$input" "$root/build/default/$program" \
+      "$root/build/$build/$program")
+    d+=("${t[0]}") b+=("${t[1]}")
+  done
+  local ld lb
+  ld=$(least "${d[@]}") lb=$(least "${b[@]}")
+  printf '%-22s %-9s %-6s %8.1f ms %6.2f %8.1f ms\n' "$program" "${build#bench-}" "$name" \
+    "$(ms "$lb")" "$(ratio "$ld" "$lb")" "$(ms "$ld")"
+}
+
 echo
-echo "# Each build's cycles and instructions (perf stat, 20 runs, output thrown away) against the"
-echo "# default build's, on core $core alone, in $rounds alternating rounds: the medians, and how many"
-echo "# times fewer than the default build's they are (below 1: more)"
 if taskset -c "$core" perf stat -x, -e cycles true 2>&1 >/dev/null | grep -q '^[0-9]'; then
+  echo "# Each build's cycles and instructions (perf stat, 20 runs, output thrown away) against the"
+  echo "# default build's, on core $core alone, in $rounds alternating rounds: the medians, and how"
+  echo "# many times fewer than the default build's they are (below 1: more)"
   stage "counting cycles of each build on core $core"
   printf '%-22s %-9s %-6s %11s %6s %11s %6s\n' program build input cycles "x" instructions "x"
   for isa in avx2 sse4 portable; do
@@ -263,7 +305,24 @@ if taskset -c "$core" perf stat -x, -e cycles true 2>&1 >/dev/null | grep -q '^[
     against_default "bench-$isa" marks "$out/marks.in" column-pairs
   done
 else
-  echo "(perf cannot count cycles here: no hardware counters, or perf_event_paranoid forbids it)"
+  if command -v perf >/dev/null; then
+    why="perf cannot count cycles here (no hardware counters, or perf_event_paranoid forbids it)"
+  else
+    why="perf (linux-perf) is not installed"
+  fi
+  echo "# Each build's CPU time against the default build's, output thrown away, in place of"
+  echo "# cycles: $why."
+  echo "# Both builds side by side in one hyperfine run of $runs runs a round, on core $core alone,"
+  echo "# in $cpu_rounds rounds: each build's least CPU time over the rounds (a shared machine only"
+  echo "# adds to it), how many times less CPU than the default build's it takes (below 1: more),"
+  echo "# and the default build's least"
+  stage "timing each build against the default one on core $core"
+  printf '%-22s %-9s %-6s %11s %6s %11s\n' program build input CPU "x" default
+  for isa in avx2 sse4 portable; do
+    against_default_cpu "bench-$isa" tree "$out/tree.in" subtree-sums
+    against_default_cpu "bench-$isa" tree "$out/tree.in" subtree-sums-ondemand
+    against_default_cpu "bench-$isa" marks "$out/marks.in" column-pairs
+  done
 fi
 
 echo
@@ -288,76 +347,93 @@ echo
 echo "# Growth: CPU time, output piped, the median of $rounds rounds and their range, and the cost"
 echo "# of each query or mark past the input with none (its fixed cost), from the medians; the"
 echo "# tree inputs are the tree above with that many queries, the grids have half in each list."
+echo "# Each program is timed side by side with its rival, the plain parse and the floor."
 counts=(0 1000000 3000000 10000000)
 for count in "${counts[@]}"; do
   gen "tree-$count" tree "$count"
   gen "marks-$count" marks "$((count / 2))"
 done
-declare -A grown  # grown[program,count]: the CPU seconds of each round
+# The series, in growth.dat's order: what is timed on the tree inputs, then
+# on the grids; a yardstick's series is named for the input it reads.
+tree_series=(subtree-sums subtree-sums-ondemand subtree-sums-rival subtree-sums-ondemand-rival
+  plain-parse read-floor)
+marks_series=(column-pairs column-pairs-rival plain-parse read-floor)
+series=("${tree_series[@]:0:4}" "plain-parse (tree)" "read-floor (tree)"
+  "${marks_series[@]:0:2}" "plain-parse (marks)" "read-floor (marks)")
+declare -A grown  # grown[series index,count]: the CPU seconds of each round
 for ((r = 0; r < rounds; r++)); do
   stage "timing the growth, round $((r + 1)) of $rounds"
   for count in "${counts[@]}"; do
-    mapfile -t a < <(cpu_seconds pipe "$out/tree-$count.in" subtree-sums subtree-sums-ondemand)
-    mapfile -t b < <(cpu_seconds pipe "$out/marks-$count.in" column-pairs)
-    grown[subtree-sums,$count]+=" ${a[0]}"
-    grown[subtree-sums-ondemand,$count]+=" ${a[1]}"
-    grown[column-pairs,$count]+=" ${b[0]}"
+    mapfile -t a < <(cpu_seconds pipe "$out/tree-$count.in" "${tree_series[@]}")
+    mapfile -t b < <(cpu_seconds pipe "$out/marks-$count.in" "${marks_series[@]}")
+    for k in "${!a[@]}"; do grown[$k,$count]+=" ${a[k]}"; done
+    for k in "${!b[@]}"; do grown[$((k + ${#a[@]})),$count]+=" ${b[k]}"; done
   done
 done
-# growth.dat: the count, then each program's median, least and most.
+# growth.dat: the count, then each series' median, least and most.
 growth=$out/growth.dat
 : > "$growth"
 for count in "${counts[@]}"; do
   line=$count
-  for program in subtree-sums subtree-sums-ondemand column-pairs; do
+  for k in "${!series[@]}"; do
     # shellcheck disable=SC2086  # the rounds' times, split on purpose
-    line+=" $(median ${grown[$program,$count]}) $(least ${grown[$program,$count]})"
-    line+=" $(most ${grown[$program,$count]})"
+    line+=" $(median ${grown[$k,$count]}) $(least ${grown[$k,$count]}) $(most ${grown[$k,$count]})"
   done
   echo "$line" >> "$growth"
 done
-printf '%-22s %11s %9s %21s %12s\n' program items CPU "range of rounds" "ns per item"
-column=2
-for program in subtree-sums subtree-sums-ondemand column-pairs; do
-  awk -v p="$program" -v c=$column 'NR == 1 { base = $c }
-    { printf "%-22s %11s %6.1f ms %9.1f to %5.1f ms", p, $1, $c * 1000, $(c + 1) * 1000,
+printf '%-27s %9s %9s %21s %12s\n' "program or yardstick" items CPU "range of rounds" "ns per item"
+for k in "${!series[@]}"; do
+  awk -v p="${series[k]}" -v c=$((2 + 3 * k)) 'NR == 1 { base = $c }
+    { printf "%-27s %9s %6.1f ms %9.1f to %5.1f ms", p, $1, $c * 1000, $(c + 1) * 1000,
         $(c + 2) * 1000
       if (NR == 1) printf " %12s\n", "(none)"; else printf " %12.1f\n", ($c - base) * 1e9 / $1 }' \
     "$growth"
-  column=$((column + 3))
 done
 
-# The plot's dashed line: subtree-sums' fixed cost and its cost per query
-# at 10^7 queries, both from the medians.
-read -r fixed_ms per_item < <(awk 'NR == 1 { b = $2 } END { printf "%.2f %.1f\n", b * 1000, ($2 - b) * 1e9 / $1 }' "$growth")
-gnuplot <<PLOT
-set terminal pngcairo size 800,480 enhanced
-set output "$root/bench/growth.png"
-set title "CPU time as the input grows (output piped; median and range of $rounds rounds)"
-set xrange [0:$(awk -v n="${counts[-1]}" 'BEGIN { print n / 1e6 * 1.02 }')]
-set yrange [0:*]
-set xlabel "millions of queries (subtree sums) or marks (column pairs)"
-set ylabel "CPU ms"
-set key top left Left reverse
-set grid
-plot "$growth" using (\$1/1e6):(\$2*1000):(\$3*1000):(\$4*1000) with yerrorlines title "subtree-sums", \
-     "$growth" using (\$1/1e6):(\$5*1000):(\$6*1000):(\$7*1000) with yerrorlines title "subtree-sums-ondemand", \
-     "$growth" using (\$1/1e6):(\$8*1000):(\$9*1000):(\$10*1000) with yerrorlines title "column-pairs", \
-     $fixed_ms + x * $per_item with lines dashtype 2 lc rgb "gray40" \
-       title "subtree-sums: $fixed_ms ms with no queries, then $per_item ns per query"
-PLOT
-echo "plot: bench/growth.png (at 0, each program's fixed cost with no queries or marks; dashed:"
-echo "  subtree-sums' fixed cost and its cost per query at 10^7 queries)"
+# The plot: a panel for each program, its CPU time and its yardsticks' as
+# the input grows, on a log scale, since the rival takes several times
+# what the others do and the floor a fraction.
+plot=$out/growth.png
+panel() {  # panel TITLE XLABEL PROGRAM-SERIES RIVAL-SERIES PLAIN-SERIES FLOOR-SERIES
+  local c=$((2 + 3 * $3)) k
+  echo "set title \"$1\""
+  echo "set xlabel \"$2\""
+  echo "plot \"$growth\" using (\$1/1e6):(\$$c*1000):(\$$((c + 1))*1000):(\$$((c + 2))*1000) \\"
+  echo "  with yerrorlines lw 2 title \"$1\", \\"
+  for k in "$4 the rival" "$5 the plain parse" "$6 the floor"; do
+    echo "  \"$growth\" using (\$1/1e6):(\$$((2 + 3 * ${k%% *}))*1000) with linespoints \\"
+    echo "  title \"${k#* }\"$([ "${k%% *}" = "$6" ] || echo ', \')"
+  done
+}
+{
+  echo 'set terminal pngcairo size 1500,520 enhanced'
+  echo "set output \"$plot\""
+  echo "set multiplot layout 1,3 title \"CPU time as the input grows, output piped (median of $rounds rounds; bars: their range)\""
+  echo 'set logscale y'
+  echo 'set ylabel "CPU ms (log scale)"'
+  echo "set xrange [0:$(awk -v n="${counts[-1]}" 'BEGIN { print n / 1e6 * 1.02 }')]"
+  echo 'set key top left Left reverse'
+  echo 'set grid'
+  panel subtree-sums "millions of queries" 0 2 4 5
+  panel subtree-sums-ondemand "millions of queries" 1 3 4 5
+  panel column-pairs "millions of marks, half in each list" 6 7 8 9
+  echo 'unset multiplot'
+} | gnuplot
+echo "plot: bench/out/growth.png (a panel for each program: its CPU time against its input's size,"
+echo "  with the rival's, the plain parse's and the floor's over the same inputs, on a log scale)"
 
 echo
-echo "# Headline: each program on its main input, output piped: its CPU time, and how many times"
-echo "# less CPU it takes than the hand-written rival and than the plain parse"
+echo "# Headline: each program on its main input: its CPU time with the output piped, how many"
+echo "# times less CPU it takes than the hand-written rival and than the plain parse, and how many"
+echo "# times the floor's CPU it takes, with the output piped and thrown away"
 for program in subtree-sums subtree-sums-ondemand column-pairs; do
   if [ "$program" = column-pairs ]; then
-    what="marks, 1,000,000 marks a list, $(megabytes "$out/marks.in")"
+    what="marks, $(megabytes "$out/marks.in")"
   else
-    what="tree, 2,000,000 queries, $(megabytes "$out/tree.in")"
+    what="tree, $(megabytes "$out/tree.in")"
   fi
-  printf '%-22s %-37s %6.1f ms %6.2fx rival %5.2fx plain\n' "$program" "$what" \
-    "${headline_ms[$program]}" "${headline_rival[$program]}" "${headline_plain[$program]}"
+  printf '%-22s %-14s %6.1f ms %5.2fx rival %5.2fx plain %5.2fx floor (null %5.2fx)\n' \
+    "$program" "$what" "${headline_ms[$program]}" "${headline_rival[$program]}" \
+    "${headline_plain[$program]}" "${headline_floor_pipe[$program]}" \
+    "${headline_floor_null[$program]}"
 done

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times many short runs of programs side by side, for the small inputs:
 //   run-many RUNS INPUT PROGRAM...
 // runs each PROGRAM RUNS times, one after the other in turn, with standard

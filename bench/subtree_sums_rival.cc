@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The strongest hand-written rival of the subtree-sum programs: the whole
 // input read at once, a hand-rolled scan, the forest in compressed rows
 // filled by a counting sort, each node summed once with an explicit stack,

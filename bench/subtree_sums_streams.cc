@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The subtree-sum programs' algorithm on the standard streams, as a user
 // would first write it: the same node table and evaluation, with >> and <<.
 // Built as subtree-sums[-ondemand]-{untied,default}-streams.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-compiling for CMAKE_SYSTEM_PROCESSOR Linux with Debian's cross g++
 # (g++-<triple>); ctest runs what it builds under qemu-user (<emulator>),
 # with the cross toolchain's libraries for the tests. Included by the

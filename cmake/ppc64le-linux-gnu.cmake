@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # 64-bit POWER, little-endian: Debian's powerpc64le-linux-gnu, qemu's
 # qemu-ppc64le.
 set(CMAKE_SYSTEM_PROCESSOR ppc64le)

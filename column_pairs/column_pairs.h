@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // column-pairs: counts the 2-cells matched with an earlier 1-cell above
 // them, column by column, in a fixed grid.
 #pragma once

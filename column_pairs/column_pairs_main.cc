@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "column_pairs/column_pairs.h"
 #include "program_main/program_main.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "column_pairs/column_pairs.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two subtree-sum programs on the same input agree on every queried
 // node below node 1 whose subtree holds only nodes 1..n.
 #include <cstddef>

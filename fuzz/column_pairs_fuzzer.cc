@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // column-pairs on arbitrary bytes: it ends and writes a single count, or
 // nothing and one line of failure.
 #include <cstddef>

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: MIT
 // The integer reader against a plain model of the input rules: the same
 // values, the same stopping byte, the same verdict and offending text on bad
-// tokens and early ends, whatever the read size and however the values are
-// taken (one at a time or in runs) and whichever scan path takes the runs.
+// tokens and early ends, and where the reading of a bad token stops,
+// whatever the read size and however the values are taken (one at a time or
+// in runs) and whichever scan path takes the runs.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -44,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string shown;
         if (m.next(expected, shown) != s) std::abort();
         if (s != read_status::end_of_input && bad_token(*r) != shown) std::abort();
+        if (s != read_status::end_of_input && int_stream::bytes_consumed(*r) != m.pos) std::abort();
         return 0;
       }
       for (std::size_t i = 0; i < values.size(); ++i) {
@@ -68,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (s != want) std::abort();
     if (s != read_status::ok) {
       if (s != read_status::end_of_input && bad_token(*r) != shown) std::abort();
+      if (s != read_status::end_of_input && int_stream::bytes_consumed(*r) != m.pos) std::abort();
       return 0;
     }
     if (value != expected || int_stream::bytes_consumed(*r) != m.pos) std::abort();

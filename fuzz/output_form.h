@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a program's output and failure must look like, for the fuzz targets.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a fuzz target turns its bytes into a program's input.
 #pragma once
 

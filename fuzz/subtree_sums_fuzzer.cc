@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // subtree-sums on arbitrary bytes: it ends, writes only answers each followed
 // by a space, and fails, if at all, with one line.
 #include <cstddef>

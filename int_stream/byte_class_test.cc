@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every byte value, wherever it falls in a run of short tokens, read as the
 // input rules say on every way of reading: a scanner that takes one byte
 // for a digit, a space or a sign when it is none reads some text wrongly.

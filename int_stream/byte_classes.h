@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The classes of input bytes that the token rules name, defined once:
 // whitespace, digits and the two signs. Every scan path, scalar and vector,
 // and the tests' model of the rules derive their tests from these ranges.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decimal digits eight bytes at a time, for reading integers and for
 // writing them.
 #pragma once

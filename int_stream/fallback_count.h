@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A count of the windows that the vector scans could not convert
 // themselves and read with their scalar fallback (take_window). Ordinary
 // text never goes there; the tests read the count to show that a vector

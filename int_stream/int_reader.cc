@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "int_stream/int_reader.h"
 
 #include <poll.h>
@@ -34,8 +35,59 @@ void fill_block(reader_state& r, std::size_t size) {
   std::memset(r.block + size, 0, reader_padding);
 }
 
-// Longest piece of a bad token kept for the error message.
+// Most bytes of a bad token that its message quotes: a longer one shows its
+// first and its last token_shown / 2 bytes with "..." between them, so that
+// its sign and its last digits, the ones that matter, are both there.
 constexpr std::size_t token_shown = 32;
+// Most bytes of a bad token read from the point where it is known to be
+// bad (its first byte that no integer has, or just after the digit that
+// takes it out of range), to find its end: an endless token must not keep
+// the program busy. A "..." after the last shown byte marks a token that
+// went on past them.
+constexpr std::size_t token_read_past = 4096;
+
+// A bad token as its message shows it, taken a byte at a time in bounded
+// space, however long the token.
+class shown_token {
+ public:
+  void add(char c) {
+    if (head_.size() < half) {
+      head_ += c;
+      return;
+    }
+    if (tail_.size() == half) {
+      tail_.erase(0, 1);
+      dropped_ = true;
+    }
+    tail_ += c;
+  }
+
+  void add_zeros(std::uint64_t count) {
+    for (; count > 0 && head_.size() < half; --count) head_ += '0';
+    if (count > half) {  // what the tail held and the first of these go
+      dropped_ = true;
+      tail_.clear();
+      count = half;
+    }
+    for (; count > 0; --count) add('0');
+  }
+
+  // What the message quotes; `goes_on` when the token went on past the
+  // bytes taken.
+  std::string text(bool goes_on) const {
+    std::string shown = head_;
+    if (dropped_) shown += "...";
+    shown += tail_;
+    if (goes_on) shown += "...";
+    return shown;
+  }
+
+ private:
+  static constexpr std::size_t half = token_shown / 2;
+  std::string head_;      // the first `half` bytes
+  std::string tail_;      // the last `half` bytes after them, at most
+  bool dropped_ = false;  // whether bytes between the two were let go
+};
 
 // The byte at r.pos, refilling the block when it is used up; -1 when the
 // source has nothing more (at its end or because it failed).
@@ -66,28 +118,29 @@ read_status stop_status(const reader_state& r) {
   return read_status::end_of_input;
 }
 
-// Appends to r.bad_token the bytes from r.pos on that `take` accepts, until
-// the token holds token_shown bytes ("..." then marks the cut). A token is
-// known bad before it is kept, so keeping it never waits for the source: it
-// stops where the bytes that have come end. Bytes past the cut stay unread,
-// so that an endless token cannot keep the program busy.
+// Takes into `shown` the bytes from r.pos on that `take` accepts, at most
+// token_read_past of them; returns whether the token goes on past those.
+// A token is known bad before it is kept, so keeping it never waits for the
+// source: it stops where the bytes that have come end. Bytes past the bound
+// stay unread.
 template <class Take>
-void keep_token(reader_state& r, Take take) {
-  for (int c = peek_ready(r); c >= 0 && take(static_cast<char>(c)); c = peek_ready(r)) {
-    if (r.bad_token.size() == token_shown) {
-      r.bad_token += "...";
-      return;
-    }
-    r.bad_token += static_cast<char>(c);
+bool keep_token(reader_state& r, shown_token& shown, Take take) {
+  for (std::size_t kept = 0;; ++kept) {
+    const int c = peek_ready(r);
+    if (c < 0 || !take(static_cast<char>(c))) return false;
+    if (kept == token_read_past) return true;
+    shown.add(static_cast<char>(c));
     ++r.pos;
   }
 }
 
 // Keeps, after `prefix`, the token that starts at r.pos, up to the next
 // whitespace or the end of the input.
-read_status reject_token(reader_state& r, std::string prefix) {
-  r.bad_token = std::move(prefix);
-  keep_token(r, [](char c) { return !is_space(c); });
+read_status reject_token(reader_state& r, const std::string& prefix) {
+  shown_token shown;
+  for (const char c : prefix) shown.add(c);
+  const bool goes_on = keep_token(r, shown, [](char c) { return !is_space(c); });
+  r.bad_token = shown.text(goes_on);
   return read_status::not_integer;
 }
 
@@ -97,21 +150,12 @@ read_status reject_token(reader_state& r, std::string prefix) {
 read_status reject_range(reader_state& r, const std::string& sign, std::uint64_t digits,
                          std::uint64_t so_far) {
   const std::string significant = std::to_string(so_far);
-  const std::uint64_t zeros = digits - significant.size();
-  r.bad_token = sign;
-  if (sign.size() + zeros >= token_shown) {  // the cut falls among the zeros
-    r.bad_token.append(token_shown - sign.size(), '0');
-    r.bad_token += "...";
-    return read_status::out_of_range;
-  }
-  r.bad_token.append(static_cast<std::size_t>(zeros), '0');
-  r.bad_token += significant;
-  if (r.bad_token.size() > token_shown) {
-    r.bad_token.resize(token_shown);
-    r.bad_token += "...";
-    return read_status::out_of_range;
-  }
-  keep_token(r, is_digit);
+  shown_token shown;
+  for (const char c : sign) shown.add(c);
+  shown.add_zeros(digits - significant.size());
+  for (const char c : significant) shown.add(c);
+  const bool goes_on = keep_token(r, shown, is_digit);
+  r.bad_token = shown.text(goes_on);
   return read_status::out_of_range;
 }
 
@@ -229,7 +273,7 @@ read_status read_slow(reader_state& r, std::int32_t& value) {
     c = peek(r);
     if (c < 0 && stop_status(r) != read_status::end_of_input) return stop_status(r);
   }
-  if (c < 0 || !is_digit(static_cast<char>(c))) return reject_token(r, std::move(sign));
+  if (c < 0 || !is_digit(static_cast<char>(c))) return reject_token(r, sign);
 
   const bool negative = sign == "-";
   const std::uint64_t limit = negative ? 2147483648U : 2147483647U;

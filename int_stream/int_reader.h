@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading whitespace-separated decimal integers, in large blocks.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "int_stream/int_reader.h"
 #include "int_stream/int_writer.h"
 #include "int_stream/scan_paths.h"
@@ -25,7 +26,8 @@ namespace {
 
 // Reads `input` to its first failure, `chunk` bytes per refill; returns the
 // values read, then the failure and its token as "!status token" (for a
-// read error, its message in place of the token).
+// read error, its message in place of the token), and "!stopped at N" when
+// a bad token's reading stopped elsewhere than the rules say.
 // With `batch` > 0, reads runs of up to `batch` integers with read_run,
 // scanning with `scan` (the reader's own choice if null); a full run must
 // end just after its last value, as the rules place it. Otherwise reads one
@@ -69,6 +71,14 @@ std::vector<std::string> read_all(std::string_view input, std::size_t chunk, std
     if (!bad_token(*r).empty()) last += " " + bad_token(*r);
     if (s == read_status::read_error) last.append(" ").append(read_failure_message(*r, s, "value"));
     seen.push_back(last);
+    if (s == read_status::not_integer || s == read_status::out_of_range) {
+      // Reading the bad token stops where the rules say, however long it is.
+      std::int32_t v = 0;
+      std::string shown;
+      rules.next(v, shown);
+      if (bytes_consumed(*r) != rules.pos)
+        seen.push_back("!stopped at " + std::to_string(bytes_consumed(*r)));
+    }
     return seen;
   }
 }
@@ -96,11 +106,21 @@ TEST(IntReader, ReadsLikeFormattedExtractionAcrossEveryBlockBoundary) {
       // Shown as typed: leading zeros and a plus sign stay.
       {"0002147483648", {"!range 0002147483648"}},
       {"+0002147483648", {"!range +0002147483648"}},
+      // A long one as its first and last 16 bytes, whatever lies between.
       {std::string("-").append(40, '0').append("2147483649"),
-       {std::string("!range -").append(31, '0').append("...")}},
+       {std::string("!range -").append(15, '0').append("...").append(6, '0').append("2147483649")}},
       {std::string(25, '0').append("99999999999"),
-       {std::string("!range ").append(25, '0').append("9999999...")}},
-      {nines, {std::string("!range ").append(32, '9').append("...")}},
+       {std::string("!range ").append(16, '0').append("...00000").append(11, '9')}},
+      {std::string(1000000, '0').append("2147483648"),
+       {std::string("!range ").append(16, '0').append("...0000002147483648")}},
+      {std::string(32, '0').append("2147483648"),
+       {std::string("!range ").append(16, '0').append("...0000002147483648")}},
+      {std::string(22, '0').append("2147483648"),
+       {"!range " + std::string(22, '0') + "2147483648"}},
+      {nines, {std::string("!range ").append(16, '9').append("...").append(16, '9')}},
+      // Read at most 4096 bytes past the digit that passes the limit.
+      {std::string(10000, '9').append(" 5"),
+       {std::string("!range ").append(16, '9').append("...").append(16, '9').append("...")}},
       // The first byte that is not a digit stays for the next read.
       {"12abc 5", {"12", "!bad abc"}},
       {"1e5", {"1", "!bad e5"}},
@@ -112,12 +132,19 @@ TEST(IntReader, ReadsLikeFormattedExtractionAcrossEveryBlockBoundary) {
       {"3 +", {"3", "!bad +"}},
       {std::string("1\0 2", 4), {"1", std::string("!bad \0", 6)}},
       {"5\x80", {"5", "!bad \x80"}},
-      {std::string("x").append(40, 'y'), {std::string("!bad x").append(31, 'y').append("...")}},
+      {std::string("x").append(40, 'y').append("z"),
+       {std::string("!bad x").append(15, 'y').append("...").append(15, 'y').append("z")}},
+      {std::string("-x").append(30, 'y'), {std::string("!bad -x").append(30, 'y')}},
+      {std::string("+").append(4095, 'y').append("z 5"),
+       {std::string("!bad +").append(15, 'y').append("...").append(15, 'y').append("z")}},
+      {std::string("+").append(4096, 'y').append("z 5"),
+       {std::string("!bad +").append(15, 'y').append("...").append(16, 'y').append("...")}},
   };
   for (const reader_case& c : cases) {
     for (std::size_t chunk :
          {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, reader_capacity}) {
-      SCOPED_TRACE(testing::Message() << "input \"" << c.input << "\", chunk " << chunk);
+      SCOPED_TRACE(testing::Message() << "input \"" << c.input.substr(0, 60) << "\" ("
+                                      << c.input.size() << " bytes), chunk " << chunk);
       EXPECT_EQ(read_all(c.input, chunk), c.expected);
       for (const scan_path& path : scan_paths().all()) {
         SCOPED_TRACE(path.name);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "int_stream/int_writer.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Buffered decimal output to a file descriptor or to a string.
 #pragma once
 

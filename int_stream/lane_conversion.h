@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversion of a window's tokens for the instruction sets without
 // byte compression (AVX2, x86-64-v2, NEON), written once over their
 // primitives: each token's text, the bytes that end at its terminator,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The token rules byte by byte, and the common tokens read eight bytes at a
 // time in plain integer code: what every processor runs, the vector paths
 // included, for whatever they leave. The portable scan of a run is built on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scanner's kernel for any instruction set, written once: the window
 // loop (scan_loop.h) over the set's primitives (simd/<set>.h), with each
 // token's text loaded into a vector lane of its own (lane_conversion.h).

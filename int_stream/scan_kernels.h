@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scanner's vector kernels: one for each instruction set that the
 // build has (simd/instruction_sets.h), built in that set's kernels file
 // (vector_kernels/) from the one generic kernel (scan_kernel.h);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scan of a run, written once: the loop over 64-byte windows that every
 // vector path runs, over an instruction set's primitives (simd/<set>.h)
 // and a conversion of the tokens a window holds. Built inside the set's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "int_stream/scan_paths.h"
 
 #include "int_stream/scan_kernels.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ways of scanning a run of values from the reader's block, one per
 // instruction set, and the choice among them.
 #pragma once

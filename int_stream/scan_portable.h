@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The portable scan of a run, in plain integer code: the path that every
 // processor has, and the only one where none of the vector paths is built.
 #pragma once

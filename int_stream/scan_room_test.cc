@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The room a scanner is given: whatever number of values it has stored
 // when the room runs out, it stores nothing at or past values[max].
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The part of the vector scanners that every instruction set shares: given
 // which bytes of a 64-byte window are whitespace, digits and minus signs,
 // find the plain tokens in it, take their values, and say where the next

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shape of a scan of a run of values from the reader's block: what the
 // reader calls, and what every instruction set's scanner is.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every vector scan takes ordinary text in its own windows: a fault that
 // makes a path refuse whitespace, digits or signs that it should take
 // leaves the values right, since the scalar path reads what a vector path

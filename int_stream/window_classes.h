@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A 64-byte window of the reader's block in vectors, and the classes of
 // its bytes (byte_classes.h) as bit masks: written once over an
 // instruction set's primitives (simd/<set>.h), built inside that set's

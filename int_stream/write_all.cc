@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "int_stream/write_all.h"
 
 #include <poll.h>

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: MIT
 #include "program_main/program_main.h"
 
+#include <unistd.h>
 #include <cstring>
 #include <string_view>
 
@@ -7,6 +9,9 @@
 
 #ifndef PROGRAMS_VERSION
 #error "PROGRAMS_VERSION, the project's version, comes from CMake's project(VERSION)"
+#endif
+#ifndef PROGRAMS_COPYRIGHT
+#error "PROGRAMS_COPYRIGHT, the year and holder, comes from the copyright line of LICENSE"
 #endif
 
 namespace program_main {
@@ -24,8 +29,26 @@ int write_stdout(const char* program, const std::string& text) {
   return exit_status(program, std::string("write error: ") + std::strerror(error));
 }
 
+// Whether the running program lies in a CMake build folder, beside the
+// CMakeCache.txt that every such folder holds at its top, where the build
+// puts the programs. An installed copy has none beside it, and its man
+// page is found by `man` alone. Where /proc cannot say, it is taken as
+// installed.
+bool runs_from_build_folder() {
+  char exe[4096];
+  const ssize_t size = ::readlink("/proc/self/exe", exe, sizeof exe);
+  if (size <= 0 || static_cast<std::size_t>(size) >= sizeof exe) return false;
+  std::string path(exe, static_cast<std::size_t>(size));
+  const std::size_t folder_end = path.rfind('/');
+  if (folder_end == std::string::npos) return false;
+  path.replace(folder_end + 1, std::string::npos, "CMakeCache.txt");
+  return ::access(path.c_str(), F_OK) == 0;
+}
+
 std::string help_text(const program_about& about) {
   const std::string name = about.name;
+  const std::string source_tree_page =
+      runs_from_build_folder() ? "  (from the source tree: man -l man/" + name + ".1)\n" : "";
   return "usage: " + name + " < input\n" +
          "Reads whitespace-separated decimal integers from standard input:\n" + about.input +
          "Writes " + about.output +
@@ -36,7 +59,18 @@ std::string help_text(const program_about& about) {
          "  --version  show the version and exit\n"
          "\n"
          "Manual: man " +
-         name + "\n  (from the source tree: man -l man/" + name + ".1)\n";
+         name + "\n" + source_tree_page;
+}
+
+// As GNU programs say it: the name and version alone on the first line,
+// for scripts to read, then the copyright and the licence.
+std::string version_text(const char* program) {
+  return std::string(program) + " " + PROGRAMS_VERSION + "\n" +
+         "Copyright (C) " PROGRAMS_COPYRIGHT
+         "\n"
+         "License MIT: the MIT License <https://spdx.org/licenses/MIT.html>.\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 }  // namespace
@@ -60,9 +94,10 @@ int answer_arguments(const program_about& about, int argc, const char* const* ar
   if (argc == 2 && std::string_view(argv[1]) == "--help")
     return write_stdout(about.name, help_text(about));
   if (argc == 2 && std::string_view(argv[1]) == "--version")
-    return write_stdout(about.name, std::string(about.name) + " " + PROGRAMS_VERSION + "\n");
-  write_stderr(std::string("usage: ") + about.name +
-               " < input  (it takes no arguments and reads standard input)\n");
+    return write_stdout(about.name, version_text(about.name));
+  const std::string name = about.name;
+  write_stderr("usage: " + name + " < input  (it takes no arguments and reads standard input)\n" +
+               "Try '" + name + " --help' for more information.\n");
   return 2;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every program's main does: answers --help and --version, refuses
 // any other argument, binds the program to the standard descriptors and
 // turns the run's outcome into the exit status.
@@ -26,9 +27,9 @@ int exit_status(const char* program, const std::string& failure);
 // Returns -1 when the program was started with no arguments, to be run.
 // Otherwise does what its arguments ask instead and returns the exit status:
 // a lone --help writes the usage to standard output and --version the
-// program's name and the project's version, each returning 0 (1 if that
-// write fails); anything else writes the usage line to standard error and
-// returns 2.
+// program's name and the project's version, copyright and licence, each
+// returning 0 (1 if that write fails); anything else writes the usage line
+// and where to find more (--help) to standard error and returns 2.
 int answer_arguments(const program_about& about, int argc, const char* const* argv);
 
 // The whole of a program's main: with no arguments, runs `program` from

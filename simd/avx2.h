@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The primitives of AVX2, 256 bits: the thin layer over
 // the instruction set that each job's generic kernel is written against,
 // all of them always inline. Include it only inside SIMD_BEGIN_TARGET(SIMD_AVX2_TARGET)

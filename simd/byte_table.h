@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Constant vectors of 64 bytes for the AVX-512 paths' byte permutes.
 #pragma once
 

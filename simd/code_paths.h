@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one choice among the ways of doing a job: each job names its kernel
 // for any instruction set, and this keeps, fastest first, those of the
 // sets that the build has (instruction_sets.h) and the processor runs,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a processor can run: its own report of itself, read once, and the
 // decoding of that report into the features that the `target` attribute
 // names. The decoding is a pure function of the report, so that it can be

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "simd/cpu_features.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every instruction set that vector paths are built for, each declared
 // once: its name, what its kernels are built for and how a processor is
 // seen to run them (set_declaration.h). The dispatcher (code_paths.h) and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The primitives of ARM NEON on aarch64, 128 bits: the thin layer over
 // the instruction set that each job's generic kernel is written against,
 // all of them always inline. Built for the aarch64 baseline, which always has NEON: no target

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one place that asks the processor about itself (cpu_features.h).
 #include "simd/cpu_features.h"
 

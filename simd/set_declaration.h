@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What an instruction set's declaration holds (instruction_sets.h): all
 // that the dispatcher (code_paths.h) and every job's table of kernels need
 // to know of it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The primitives of x86-64-v2 (SSSE3, SSE4.1, SSE4.2 and POPCNT), 128 bits: the thin layer over
 // the instruction set that each job's generic kernel is written against,
 // all of them always inline. Include it only inside SIMD_BEGIN_TARGET(SIMD_SSE4_TARGET)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A region of source built for one instruction set, so that one generic
 // kernel, written once over an instruction set's primitives, can be built
 // for each set in a file of its own.

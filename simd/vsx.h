@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The primitives of POWER VSX on little-endian POWER8 and later (ppc64le),
 // 128 bits: the thin layer over the instruction set that each job's
 // generic kernel is written against, all of them always inline. POWER8 is

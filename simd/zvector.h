@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The primitives of the IBM Z vector facility (z13 on), 128 bits: the thin
 // layer over the instruction set that each job's generic kernel is
 // written against, all of them always inline. IBM Z is big-endian: the

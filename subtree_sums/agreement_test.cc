@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two programs agree on every queried node below node 1 whose subtree
 // holds only nodes 1..n.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kernels of the subtree-sum answers: the portable paths, and the
 // generic packer (packer_kernel.h) and run writer (run_writer_kernel.h),
 // built for each instruction set that the build has

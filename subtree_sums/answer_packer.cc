@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "subtree_sums/answer_packer.h"
 
 #include "subtree_sums/answer_kernels.h"

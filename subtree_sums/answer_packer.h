@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Packing many answers at once, with the widest vectors the processor has,
 // and the choice among the ways to do it.
 #pragma once

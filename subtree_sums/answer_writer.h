@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing a run of packed answers at once, with the widest vectors the
 // processor has. The choice among the ways to do it, for tests and
 // benchmarks of each, is in answer_writer_paths.h.

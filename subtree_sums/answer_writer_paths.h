@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every way of writing a run of packed answers that the build has and
 // this processor runs, for the tests and benchmarks that try each.
 #pragma once

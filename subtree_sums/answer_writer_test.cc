@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "subtree_sums/answer_writer_paths.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two subtree-sum programs side by side, for the tests that run each
 // case against both.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Both subtree-sum programs at every edge of the two counts in their input,
 // n and q: the 32-bit extremes, the small values and the node limit.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Evaluation of subtree sums, shared by both programs: breadth first where
 // no node is reached twice, as in a tree, and otherwise depth first.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which kernel each job takes on a processor: on made-up reports of the
 // processors the tests do not run on, on the processor model that an
 // emulator runs them on, and here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Both programs against a model of their rules that shares none of their
 // code, on random forests of every shape the input allows.
 #include <gtest/gtest.h>

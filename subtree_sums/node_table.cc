@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "subtree_sums/node_table.h"
 
 #include <sys/mman.h>

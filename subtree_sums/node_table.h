@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The weighted forest that both subtree-sum programs read and evaluate.
 #pragma once
 

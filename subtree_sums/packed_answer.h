@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Answers rendered once and written many times, from a table that takes
 // half the room (and the cache) of their texts: the packed form, and its
 // making. put_packed_answer.h writes it out.

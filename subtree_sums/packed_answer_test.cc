@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "subtree_sums/packed_answer.h"
 #include "subtree_sums/put_packed_answer.h"
 

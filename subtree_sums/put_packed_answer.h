@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing one packed answer's text, the piece the answer writers' portable
 // path is made of.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The query half of both subtree-sum programs.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rendering answers: a node's final sum packed, once, into the text that
 // the queries write (queries.h). Each program says when it renders; these
 // are the ways it can.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The answer run writer's algorithm, written once over an instruction
 // set's primitives (simd/<set>.h) and built for each set by its kernels
 // file (vector_kernels/every_job.h), inside that set's target region.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // subtree-sums, the eager program: subtree sums below node 1, computed
 // before any query.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "program_main/program_main.h"
 #include "subtree_sums/subtree_sums_eager.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "subtree_sums/subtree_sums_ondemand.h"
 
 #include <span>

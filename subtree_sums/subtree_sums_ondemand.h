@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // subtree-sums-ondemand: each subtree sum computed when a query first needs
 // it, and kept.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Both subtree-sum programs on whole inputs: the cases where they must
 // answer alike run against both, and then each program's own.
 #include <gtest/gtest.h>

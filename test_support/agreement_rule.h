@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the two subtree-sum programs must give the same answer, for the
 // tests and fuzz targets that compare them.
 #pragma once

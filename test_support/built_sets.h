@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The vector paths that this build has, by name, for the tests that must
 // find each of them in every job's table.
 #pragma once

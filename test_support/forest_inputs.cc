@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "test_support/forest_inputs.h"
 
 namespace test_support {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Inputs for the subtree-sum programs with shapes that stress evaluation.
 #pragma once
 

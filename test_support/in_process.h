@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running a program's logic in-process on a byte string.
 #pragma once
 

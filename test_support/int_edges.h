@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The integers where decimal formatting goes wrong if it goes wrong at all.
 #pragma once
 

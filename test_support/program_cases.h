@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tables of program runs for the in-process tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running a built program as a child process, for tests of what only a
 // real process shows: pipes, descriptors, exit status, standard error.
 #pragma once

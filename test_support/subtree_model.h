@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What each subtree-sum program must write for a forest, worked out by
 // plain recursion from the programs' documented rules (the README's
 // tables) and sharing nothing with their code, so that a fault in what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reports of x86-64 processors that the tests do not run on, made up from
 // the processor manuals' bit numbers, with the vector paths each must get:
 // the table that the feature decoding and every job's choice are held to.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing one value in the subtree-sum programs' answer form, decimal and a
 // space, with the writer's own put_int rather than the programs' packed
 // answers: for tests of the reader and the writer alone.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a build's unit tests and each program's bundled example under
 # qemu-user's x86-64 processor models, so that every vector path, and the
 # detection that chooses it, runs on a processor that needs it:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -6,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -405,20 +407,56 @@ TEST(ProgramArguments, HelpSaysTheInputTheOutputFormAndTheManPage) {
       EXPECT_NE(r.out.find("followed by one space"), std::string::npos) << r.out;
     }
     EXPECT_NE(r.out.find("\nManual: man " + p.name + "\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("man -l man/" + p.name + ".1"), std::string::npos) << r.out;
+    // Run from its build folder, where no `man` finds its page yet.
+    EXPECT_NE(r.out.find("(from the source tree: man -l man/" + p.name + ".1)\n"),
+              std::string::npos)
+        << r.out;
     std::istringstream lines(r.out);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 72u) << line;
     EXPECT_EQ(r.out.back(), '\n');
   }
 }
 
-TEST(ProgramArguments, VersionSaysTheNameAndTheProjectsVersion) {
+// A copy of each program in a folder of its own, as an installed program
+// is: its --help names the man page alone, unless the folder holds a
+// CMakeCache.txt, as a build folder does.
+TEST(ProgramArguments, HelpNamesTheSourceTreesPageOnlyInABuildFolder) {
+  char folder_template[] = "/tmp/program_test_XXXXXX";
+  ASSERT_NE(::mkdtemp(folder_template), nullptr);
+  const std::filesystem::path folder = folder_template;
+  for (const named_program& p : all_programs) {
+    SCOPED_TRACE(p.name);
+    const std::filesystem::path copy = folder / p.name;
+    std::filesystem::copy_file(p.path, copy);
+    for (const bool build_folder : {false, true}) {
+      if (build_folder) std::ofstream(folder / "CMakeCache.txt") << "# a build folder\n";
+      const program_result r = run_with_args(copy.string().c_str(), {"--help"});
+      EXPECT_EQ(r.status, 0);
+      EXPECT_NE(r.out.find("\nManual: man " + p.name + "\n"), std::string::npos) << r.out;
+      EXPECT_EQ(r.out.find("man -l") != std::string::npos, build_folder) << r.out;
+    }
+    std::filesystem::remove(folder / "CMakeCache.txt");
+  }
+  std::filesystem::remove_all(folder);
+}
+
+// As GNU programs do: the name and version alone on the first line, then
+// the copyright, as LICENSE states it, and the licence.
+TEST(ProgramArguments, VersionSaysTheNameTheProjectsVersionAndTheLicence) {
   for (const named_program& p : all_programs) {
     SCOPED_TRACE(p.name);
     const program_result r = run_with_args(p.path, {"--version"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, p.name + " " + PROGRAMS_VERSION + "\n");
+    std::istringstream lines(r.out);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, p.name + " " + PROGRAMS_VERSION);
+    std::getline(lines, line);
+    EXPECT_EQ(line, std::string("Copyright (C) ") + PROGRAMS_COPYRIGHT);
+    std::getline(lines, line);
+    EXPECT_EQ(line.rfind("License MIT: ", 0), 0u) << line;
+    EXPECT_EQ(r.out.back(), '\n');
   }
 }
 
@@ -451,7 +489,9 @@ TEST(ProgramArguments, RefuseAnyOtherWithTheUsageLineAndStatusTwo) {
       EXPECT_EQ(r.status, 2);
       EXPECT_EQ(r.out, "");
       EXPECT_EQ(r.err, "usage: " + p.name +
-                           " < input  (it takes no arguments and reads standard input)\n");
+                           " < input  (it takes no arguments and reads standard input)\n"
+                           "Try '" +
+                           p.name + " --help' for more information.\n");
     }
   }
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kernels of AVX2, 256 bits: every job's generic kernel built over its
 // primitives, four answers or eight tokens at a time.
 #include "vector_kernels/kernel_headers.h"

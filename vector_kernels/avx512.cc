@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kernels of AVX-512, 512 bits: the generic answer packer built over
 // its primitives, eight answers at a time, and two kernels of its own,
 // since AVX-512 can gather and squeeze bytes itself: the scanner's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every job's generic kernel, written once over an instruction set's
 // primitives, and SIMD_BUILD_EVERY_JOB, which builds them all for one set:
 // what each set's kernels file includes inside its target region, after

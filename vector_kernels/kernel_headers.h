@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What each set's kernels file includes before its target region
 // (simd/target_region.h): every header that the generic kernels of every
 // job use, standard ones above all, so that none is first included inside

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kernels of NEON, 128 bits: every job's generic kernel built over its
 // primitives, two answers or four tokens at a time. NEON is part of the
 // aarch64 baseline, so they need no target region.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kernels of x86-64-v2 (SSE4.2), 128 bits: every job's generic kernel
 // built over its primitives, two answers or four tokens at a time.
 #include "vector_kernels/kernel_headers.h"

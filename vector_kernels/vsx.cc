@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kernels of POWER VSX (POWER8 on, little-endian), 128 bits: every
 // job's generic kernel built over its primitives, two answers or four
 // tokens at a time. POWER8 is the ppc64le baseline, so they need no target

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kernels of the IBM Z vector facility (z13 on), 128 bits: every job's
 // generic kernel built over its primitives, two answers or four tokens at
 // a time, in a region of their own built for z13, above Debian's baseline.
