@@ -1,8 +1,9 @@
-// The scanner's AVX-512 kernel: the window loop over AVX-512's primitives,
+// The scanner's AVX-512 kernel: the block loop over AVX-512's primitives,
 // with a conversion of its own, since AVX-512 can gather the tokens itself:
-// their positions in order by byte compression, each token's digits moved
-// to the top of a 64-bit lane by a byte permute, then combined in pairs,
-// quads and octets by multiply-adds.
+// their ends and first digits in order by byte compression, each token's
+// digits moved to the top of a 64-bit lane by a byte permute from this
+// block and the one before, then combined in pairs, quads and octets by
+// multiply-adds.
 #include "int_stream/scan_kernel.h"
 #include "simd/byte_table.h"
 
@@ -20,13 +21,18 @@ namespace int_stream {
 
 namespace {
 
+// Places in a block as bytes: the block's own from 0 to 63, and those of
+// the block before it from -64 to -1, which a two-table permute of this
+// block and that one reads as its indices 64 to 127.
 constexpr simd::byte_table index_table([](int k) { return k; });
+constexpr simd::byte_table after_index_table([](int k) { return k + 64; });
 constexpr simd::byte_table lane_token_table([](int k) { return k / 8; });  // lane i: token i
 constexpr simd::byte_table lane_offset_table([](int k) { return k % 8 - 8; });
 
 // A Conversion for scan_windows (scan_loop.h), eight tokens at a time.
 struct permute_conversion {
   __m512i index = _mm512_load_si512(index_table.bytes);
+  __m512i after_index = _mm512_load_si512(after_index_table.bytes);
   __m512i lane_token = _mm512_load_si512(lane_token_table.bytes);
   __m512i lane_offset = _mm512_load_si512(lane_offset_table.bytes);
   __m512i zeros = _mm512_set1_epi8(static_cast<char>(digit_range.first));
@@ -34,44 +40,91 @@ struct permute_conversion {
   __m512i hundreds = _mm512_set1_epi32(0x10064);  // words 100, 1
   __m512i ten_thousands = _mm512_set1_epi64(10000);
   __m512i eight = _mm512_set1_epi8(8);
+  // The block before: its bytes less '0' (spaces before the first block),
+  // its digits and the first digit of each of its runs of digits.
+  __m512i last_values = _mm512_set1_epi8(static_cast<char>(' ' - '0'));
+  std::uint64_t last_digits = 0;
+  std::uint64_t last_firsts = 0;
 
   // The byte constants held in registers: the compiler would build them
-  // again for every window.
-  explicit permute_conversion(const char* /*start*/) {
+  // again for every block.
+  permute_conversion() {
     simd::avx512::hold(zeros);
     simd::avx512::hold(eight);
   }
 
-  SIMD_INLINE int operator()(const char* /*p*/, const window<simd::avx512>& text,
-                             const byte_classes& m, const window_tokens& w, int /*from*/,
-                             std::size_t take, std::int32_t* values, std::size_t /*room*/) const {
-    const __m512i ends_at = _mm512_maskz_compress_epi8(w.ends, index);
-    const __m512i digits_at = _mm512_maskz_compress_epi8(first_digits(w, m), index);
-    const __mmask64 taken = take == 64 ? ~__mmask64{0} : (__mmask64{1} << take) - 1;
-    // Nine digits or more: the scalar conversion takes this window.
-    if (_mm512_mask_cmpgt_epu8_mask(taken, _mm512_sub_epi8(ends_at, digits_at), eight) != 0)
-      return -1;
-    const std::uint64_t negatives = _pext_u64(m.minus, w.starts);  // bit i: token i
-    const __m512i digit_values = _mm512_sub_epi8(text.part[0], zeros);
-    for (std::size_t g = 0; g < take; g += 8) {
+  // Each 64-bit lane's eight bytes, up to the byte in `from` of the lane's
+  // top byte (byte places, as above, one for each byte of the lane) and
+  // from `first` on, 0 in place of those before: their value as digits.
+  SIMD_INLINE __m512i octets(__m512i values, __m512i from, __m512i first) const {
+    const __mmask64 keep = _mm512_cmpge_epi8_mask(from, first);
+    const __m512i digits = _mm512_maskz_permutex2var_epi8(keep, values, from, last_values);
+    const __m512i quads = _mm512_madd_epi16(_mm512_maddubs_epi16(digits, tens), hundreds);
+    return _mm512_add_epi64(_mm512_mul_epu32(quads, ten_thousands), _mm512_srli_epi64(quads, 32));
+  }
+
+  SIMD_INLINE std::size_t operator()(const char* /*p*/, const window<simd::avx512>& text,
+                                     const byte_classes& m, const block_carry& /*before*/,
+                                     std::uint64_t /*token*/, std::uint64_t ends, std::size_t take,
+                                     std::int32_t* values, std::size_t /*room*/) {
+    const __m512i values_now = _mm512_sub_epi8(text.part[0], zeros);
+    // The first digit of each run of digits, which every token has one of;
+    // the run that the block before left open started at that block's
+    // last first digit.
+    const std::uint64_t continued = last_digits >> 63;
+    const std::uint64_t firsts = m.digit & ~((m.digit << 1) | continued);
+    const auto open_first = static_cast<char>(-1 - std::countl_zero(last_firsts));
+    const __m512i ends_at = _mm512_maskz_compress_epi8(ends, index);
+    // Byte i: the first digit of the token that ends at ends_at's byte i,
+    // with the open run's shifted in first where there is one.
+    const __m512i firsts_at = _mm512_permutex2var_epi8(
+        _mm512_set1_epi8(open_first),
+        _mm512_sub_epi8(after_index, _mm512_set1_epi8(static_cast<char>(continued))),
+        _mm512_maskz_compress_epi8(firsts, index));
+    const __mmask64 in_take = take == 64 ? ~__mmask64{0} : (__mmask64{1} << take) - 1;
+    // Token i is negative where the byte before its first digit is a "-".
+    const __mmask64 negatives = _mm512_cmpeq_epi8_mask(
+        _mm512_permutex2var_epi8(values_now, _mm512_sub_epi8(firsts_at, _mm512_set1_epi8(1)),
+                                 last_values),
+        _mm512_set1_epi8(static_cast<char>(minus_sign - digit_range.first)));
+    // Tokens of more than sixteen digits are left to the scalar path, and
+    // those of more than eight take a second octet of digits.
+    const __m512i lengths = _mm512_sub_epi8(ends_at, firsts_at);
+    const __mmask64 too_long = _mm512_mask_cmpgt_epu8_mask(
+        in_take, lengths, _mm512_add_epi8(eight, eight));
+    const std::size_t whole =
+        too_long == 0 ? take : static_cast<std::size_t>(std::countr_zero(too_long));
+    const bool wide = _mm512_mask_cmpgt_epu8_mask(in_take, lengths, eight) != 0;
+    std::uint64_t out_of_range = 0;
+    for (std::size_t g = 0; g < whole; g += 8) {
       const __m512i tokens = _mm512_add_epi8(lane_token, _mm512_set1_epi8(static_cast<char>(g)));
       // Lane byte j takes the byte 8 - j before the token's end, or 0 where
       // that lies before its first digit.
       const __m512i from = _mm512_add_epi8(_mm512_permutexvar_epi8(tokens, ends_at), lane_offset);
-      const __mmask64 keep =
-          _mm512_cmpge_epi8_mask(from, _mm512_permutexvar_epi8(tokens, digits_at));
-      const __m512i digits = _mm512_maskz_permutexvar_epi8(keep, from, digit_values);
-      const __m512i quads = _mm512_madd_epi16(_mm512_maddubs_epi16(digits, tens), hundreds);
-      __m512i octets =
-          _mm512_add_epi64(_mm512_mul_epu32(quads, ten_thousands), _mm512_srli_epi64(quads, 32));
-      octets = _mm512_mask_sub_epi64(octets, static_cast<__mmask8>(negatives >> g),
-                                     _mm512_setzero_si512(), octets);
-      const std::size_t in_group = take - g < 8 ? take - g : 8;
+      const __m512i first = _mm512_permutexvar_epi8(tokens, firsts_at);
+      __m512i value = octets(values_now, from, first);
+      const auto negative = static_cast<__mmask8>(negatives >> g);
+      if (wide) {
+        // The eight digits before those, times 10^8: below 2^64.
+        value = _mm512_add_epi64(
+            value, _mm512_mul_epu32(octets(values_now, _mm512_sub_epi8(from, eight), first),
+                                    _mm512_set1_epi64(100000000)));
+        const __m512i limit = _mm512_mask_blend_epi64(negative, _mm512_set1_epi64(2147483647),
+                                                      _mm512_set1_epi64(2147483648));
+        out_of_range |= std::uint64_t{_mm512_cmpgt_epu64_mask(value, limit)} << g;
+      }
+      value = _mm512_mask_sub_epi64(value, negative, _mm512_setzero_si512(), value);
+      const std::size_t in_group = whole - g < 8 ? whole - g : 8;
       _mm512_mask_cvtepi64_storeu_epi32(values + g, static_cast<__mmask8>((1U << in_group) - 1),
-                                        octets);
+                                        value);
     }
-    return last_end(w.ends, take,
-                    [](std::uint64_t x, std::size_t n) { return simd::avx512::nth_set_bit(x, n); });
+    last_values = values_now;
+    last_digits = m.digit;
+    last_firsts = firsts;
+    out_of_range &= in_take;
+    const std::size_t fine =
+        out_of_range == 0 ? whole : static_cast<std::size_t>(std::countr_zero(out_of_range));
+    return fine < whole ? fine : whole;
   }
 };
 

@@ -11,6 +11,7 @@
 #endif
 
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

@@ -60,11 +60,17 @@ struct avx2 {
   }
   SIMD_INLINE static vec lookup_low_bits(vec table, vec x) { return _mm256_shuffle_epi8(table, x); }
   SIMD_INLINE static mask equal(vec a, vec b) { return _mm256_cmpeq_epi8(a, b); }
-  // The bytes from `first` to first + span, as unsigned bytes: those where
-  // min(x - first, span) == x - first.
-  SIMD_INLINE static mask in_range(vec x, vec first, vec span) {
-    const vec d = _mm256_sub_epi8(x, first);
-    return _mm256_cmpeq_epi8(_mm256_min_epu8(d, span), d);
+  // The bytes from `first` to first + span, as unsigned bytes, by the
+  // constants range_base(first) and range_limit(span): moved down by
+  // first + 128, they lie from -128 to span - 128 as signed bytes.
+  SIMD_INLINE static vec range_base(unsigned char first) {
+    return splat(static_cast<unsigned char>(first + 0x80));
+  }
+  SIMD_INLINE static vec range_limit(unsigned char span) {
+    return splat(static_cast<unsigned char>(span + 0x81));
+  }
+  SIMD_INLINE static mask in_range(vec x, vec base, vec limit) {
+    return _mm256_cmpgt_epi8(limit, _mm256_sub_epi8(x, base));
   }
   SIMD_INLINE static mask either(mask a, mask b) { return _mm256_or_si256(a, b); }
   SIMD_INLINE static std::uint64_t bits(const mask* m) {
@@ -91,6 +97,13 @@ struct avx2 {
     return _mm256_setr_epi32(word(at[0]), word(at[1]), word(at[2]), word(at[3]), word(at[4]),
                              word(at[5]), word(at[6]), word(at[7]));
   }
+  // A 128-bit block of sixteen bytes for each of the two pointers, the
+  // first lowest.
+  SIMD_INLINE static vec words16(const char* const* at) {
+    return _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at[0]))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(at[1])), 1);
+  }
   // The same for four pointers, in the lower half.
   SIMD_INLINE static vec half_words4(const char* const* at) {
     auto word = [](const char* p) {
@@ -112,12 +125,15 @@ struct avx2 {
     return _mm256_cmpgt_epi8(_mm256_setzero_si256(), a);
   }
   // `x` moved `bytes` bytes towards the first within each lane of `lane`
-  // (4 or 8) bytes, zeros coming in.
+  // (4, 8 or 16) bytes, zeros coming in.
   template <int lane, int bytes>
   SIMD_INLINE static vec down(vec x) {
+    if constexpr (lane == 16) return _mm256_srli_si256(x, bytes);
     if constexpr (lane == 8) return _mm256_srli_epi64(x, 8 * bytes);
     return _mm256_srli_epi32(x, 8 * bytes);
   }
+  // The sum of the bytes of each 64-bit lane, in that lane.
+  SIMD_INLINE static vec byte_sums(vec x) { return _mm256_sad_epu8(x, _mm256_setzero_si256()); }
   // All ones in each lane of `lane` bytes that is positive as a signed
   // number.
   template <int lane>
@@ -139,6 +155,27 @@ struct avx2 {
     return _mm256_madd_epi16(_mm256_packus_epi32(a, b), _mm256_set1_epi32(0x00012710));
   }
   SIMD_INLINE static vec pack_lanes(vec a, vec b) { return _mm256_packs_epi32(a, b); }
+  // Within each 128-bit half, the even (odd) 32-bit lanes of a, then
+  // those of b.
+  SIMD_INLINE static vec evens(vec a, vec b) {
+    return _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b),
+                                                 _MM_SHUFFLE(2, 0, 2, 0)));
+  }
+  SIMD_INLINE static vec odds(vec a, vec b) {
+    return _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b),
+                                                 _MM_SHUFFLE(3, 1, 3, 1)));
+  }
+  // All ones in each 32-bit lane where a > b, as signed (greater32) or
+  // unsigned (above32) numbers.
+  SIMD_INLINE static vec greater32(vec a, vec b) { return _mm256_cmpgt_epi32(a, b); }
+  SIMD_INLINE static vec above32(vec a, vec b) {
+    const vec top = _mm256_set1_epi32(static_cast<int>(0x80000000U));
+    return _mm256_cmpgt_epi32(_mm256_xor_si256(a, top), _mm256_xor_si256(b, top));
+  }
+  // The top bit of each 32-bit lane, the first lowest.
+  SIMD_INLINE static std::uint64_t lane_bits32(vec x) {
+    return static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(x)));
+  }
   // Stores the first two values of each 128-bit half of `v`, in order.
   SIMD_INLINE static void store_pairs(std::int32_t* to, vec v) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
@@ -175,6 +212,7 @@ struct avx2 {
   // Lane-wise arithmetic, wrapping, on lanes of the width named.
   SIMD_INLINE static vec add64(vec a, vec b) { return _mm256_add_epi64(a, b); }
   SIMD_INLINE static vec sub64(vec a, vec b) { return _mm256_sub_epi64(a, b); }
+  SIMD_INLINE static vec add32(vec a, vec b) { return _mm256_add_epi32(a, b); }
   SIMD_INLINE static vec sub32(vec a, vec b) { return _mm256_sub_epi32(a, b); }
   SIMD_INLINE static vec sub16(vec a, vec b) { return _mm256_sub_epi16(a, b); }
   SIMD_INLINE static vec mul32(vec a, vec b) { return _mm256_mullo_epi32(a, b); }

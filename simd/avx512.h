@@ -51,9 +51,12 @@ struct avx512 {
   }
   SIMD_INLINE static vec lookup_low_bits(vec table, vec x) { return _mm512_shuffle_epi8(table, x); }
   SIMD_INLINE static mask equal(vec a, vec b) { return _mm512_cmpeq_epi8_mask(a, b); }
-  // The bytes from `first` to first + span, as unsigned bytes.
-  SIMD_INLINE static mask in_range(vec x, vec first, vec span) {
-    return _mm512_cmple_epu8_mask(_mm512_sub_epi8(x, first), span);
+  // The bytes from `first` to first + span, as unsigned bytes, by the
+  // constants range_base(first) and range_limit(span).
+  SIMD_INLINE static vec range_base(unsigned char first) { return splat(first); }
+  SIMD_INLINE static vec range_limit(unsigned char span) { return splat(span); }
+  SIMD_INLINE static mask in_range(vec x, vec base, vec limit) {
+    return _mm512_cmple_epu8_mask(_mm512_sub_epi8(x, base), limit);
   }
   SIMD_INLINE static mask either(mask a, mask b) { return a | b; }
   SIMD_INLINE static std::uint64_t bits(const mask* m) { return m[0]; }
