@@ -152,33 +152,71 @@ struct lane_conversion {
     }
   }
 
-  // The values of the next `group` tokens of `ends`, of up to sixteen
-  // characters, in order, taking them from `ends`; and in `bad` bit k set
-  // where token k is longer (sixteen digits) or out of the 32-bit range.
-  // Four vectors of lanes of sixteen bytes, vector j holding tokens j,
-  // j + 4 and so on (one to each 128-bit block), so that the values
-  // combined from them come out in order.
-  template <bool minus>
-  SIMD_INLINE vec convert_wide_group(const char* base, std::uint64_t& ends,
-                                     std::uint64_t& bad) const {
+  // The lane masks of a token of n digits (0 to 160), by loads from n on:
+  // all ones over its digits, the last n bytes of sixteen (keep), and over
+  // the byte before them (sign), where its sign is if it has one.
+  struct lane_masks {
+    alignas(64) unsigned char keep[16 + 160];
+    unsigned char sign[16 + 160];
+    constexpr lane_masks() : keep(), sign() {
+      for (int k = 16; k < 16 + 160; ++k) keep[k] = 0xFF;
+      sign[15] = 0xFF;
+    }
+  };
+  static constexpr lane_masks masks{};
+
+  // Where the text of each of the next `group` tokens of `ends` starts,
+  // sixteen bytes before its end, and the masks of its digits: each the
+  // next token of `firsts` (the first digit of every run of digits), but
+  // where `lead` is true the first, whose digits start at `lead_first`
+  // (below 0 in the block before). Takes them from `ends` and `firsts`.
+  template <bool lead>
+  struct wide_texts {
+    const char* at[group];
+    const char* keep[group];
+    const char* sign[group];
+    SIMD_INLINE wide_texts(const char* base, std::uint64_t& ends, std::uint64_t& firsts,
+                           std::ptrdiff_t lead_first) {
+      for (std::size_t k = 0; k < group; ++k) {
+        const auto end = static_cast<std::ptrdiff_t>(Isa::lowest_bit(ends));
+        ends &= ends - 1;
+        std::ptrdiff_t first = lead_first;
+        if (!lead || k > 0) {
+          first = static_cast<std::ptrdiff_t>(Isa::lowest_bit(firsts));
+          firsts &= firsts - 1;
+        }
+        at[k] = base + end - 16;
+        keep[k] = reinterpret_cast<const char*>(masks.keep) + (end - first);
+        sign[k] = reinterpret_cast<const char*>(masks.sign) + (end - first);
+      }
+    }
+  };
+
+  // The values of the next `group` tokens, of up to sixteen digits, as
+  // wide_texts finds them, in order; and in `bad` bit k set where token k
+  // is out of the 32-bit range. Four vectors of lanes of sixteen bytes,
+  // vector j holding tokens j, j + 4 and so on (one to each 128-bit
+  // block), so that the values combined from them come out in order.
+  template <bool minus, bool lead>
+  SIMD_INLINE vec convert_wide_group(const wide_texts<lead>& texts, std::uint64_t& bad) const {
     static constexpr std::size_t per_vector = Isa::width / 16;
-    static constexpr unsigned char mark_bytes[16] = {10};
-    const token_texts<group, 16> texts(base, ends);
     vec quads[4];
     vec sums[4];
     for (std::size_t j = 0; j < 4; ++j) {
       const char* at[per_vector];
-      for (std::size_t k = 0; k < per_vector; ++k) at[k] = texts.at[j + 4 * k];
+      const char* keep[per_vector];
+      const char* sign[per_vector];
+      for (std::size_t k = 0; k < per_vector; ++k) {
+        at[k] = texts.at[j + 4 * k];
+        keep[k] = texts.keep[j + 4 * k];
+        sign[k] = texts.sign[j + 4 * k];
+      }
       const vec words = Isa::words16(at);
-      vec cleared;
-      const vec digits = digit_values<16>(words, cleared);
-      // A lane of sixteen digits keeps its lowest byte, which then holds
-      // 10 or more: its first eight digits' value comes out above 10^8,
-      // out of range.
-      const vec marked = Isa::either_bits(digits, Isa::repeat16(mark_bytes));
+      const vec digits = Isa::both_bits(Isa::sub_bytes(words, zeros), Isa::words16(keep));
       // Per lane, its four groups of four digits, each below 2^14.
-      quads[j] = Isa::hundreds(Isa::tens(Isa::but_not(marked, cleared)));
-      if constexpr (minus) sums[j] = Isa::byte_sums(minus_signs<16>(words, cleared));
+      quads[j] = Isa::hundreds(Isa::tens(digits));
+      if constexpr (minus)
+        sums[j] = Isa::byte_sums(Isa::both_bits(Isa::equal(words, minus_bytes), Isa::words16(sign)));
     }
     // Per token, its first and its last eight digits.
     const vec ab = Isa::ten_thousands(quads[0], quads[1]);
@@ -257,22 +295,48 @@ struct lane_conversion {
     }
   }
 
-  // The same for tokens of up to sixteen characters, returning how many of
-  // them it took: all, or those before the first longer one or out of
-  // range.
+  // The same for tokens of up to sixteen digits, and a sign before them
+  // (the block's first may have started in the block before, whose digits
+  // `before` says), returning how many of them it took: all, or those
+  // before the first out of range.
   template <bool minus>
-  SIMD_INLINE std::size_t convert_wide(const char* base, std::uint64_t ends, std::size_t take,
-                                       std::size_t room, std::int32_t* values) const {
-    std::uint64_t bad = 0;  // bit k: token k is not taken
+  SIMD_INLINE std::size_t convert_wide(const char* base, const byte_classes& m,
+                                       const block_carry& before, std::uint64_t ends,
+                                       std::size_t take, std::size_t room,
+                                       std::int32_t* values) const {
+    // The first digit of every run of digits: every token has one, in
+    // this block, or for its first token in the block before, where that
+    // block's last byte is a digit.
+    const std::uint64_t last_digits = before.token & ~before.sign;
+    const bool continued = (last_digits >> 63) != 0;
+    std::uint64_t firsts = m.digit & ~((m.digit << 1) | (last_digits >> 63));
+    std::ptrdiff_t lead_first = -static_cast<std::ptrdiff_t>(std::countl_one(last_digits));
+    if (!continued) {
+      lead_first = static_cast<std::ptrdiff_t>(Isa::lowest_bit(firsts));
+      firsts &= firsts - 1;
+    }
+    std::uint64_t bad = 0;  // bit k: token k is out of range
     std::uint64_t in_group = 0;
+    const vec lead =
+        convert_wide_group<minus>(wide_texts<true>(base, ends, firsts, lead_first), in_group);
+    if (room >= group) {
+      Isa::store(values, lead);
+    } else {
+      store_some(values, lead, take);
+    }
+    bad = in_group;
     if (take <= 8 && room >= 8) {
-      for (std::size_t g = 0; g < 8; g += group) {
-        Isa::store(values + g, convert_wide_group<minus>(base, ends, in_group));
-        bad |= in_group << g;
+      // Commonly a block of long tokens holds five to eight: as many
+      // groups as eight make, whatever the count.
+      if constexpr (group < 8) {
+        Isa::store(values + group,
+                   convert_wide_group<minus>(wide_texts<false>(base, ends, firsts, 0), in_group));
+        bad |= in_group << group;
       }
     } else {
-      for (std::size_t g = 0; g < take; g += group) {
-        const vec v = convert_wide_group<minus>(base, ends, in_group);
+      for (std::size_t g = group; g < take; g += group) {
+        const vec v =
+            convert_wide_group<minus>(wide_texts<false>(base, ends, firsts, 0), in_group);
         bad |= in_group << g;
         if (g + group > room) {
           store_some(values + g, v, take - g);
@@ -316,8 +380,17 @@ struct lane_conversion {
       }
       return take;
     }
-    return minus ? convert_wide<true>(p, ends, take, room, values)
-                 : convert_wide<false>(p, ends, take, room, values);
+    // Runs of 17 token bytes: a token longer than sixteen digits and a
+    // sign, which the scalar path reads, with all after it.
+    const std::uint64_t sixteen = eight & (eight >> 8);
+    const std::uint64_t longer = sixteen & (t >> 16);
+    if (longer != 0 || crossing > 16) [[unlikely]] {
+      const std::uint64_t before_longer = crossing > 16 ? 0 : ends & below_lowest(longer);
+      const auto whole = static_cast<std::size_t>(std::popcount(before_longer));
+      if (whole < take) take = whole;
+    }
+    return minus ? convert_wide<true>(p, m, before, ends, take, room, values)
+                 : convert_wide<false>(p, m, before, ends, take, room, values);
   }
 };
 

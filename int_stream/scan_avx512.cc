@@ -41,9 +41,8 @@ struct permute_conversion {
   __m512i ten_thousands = _mm512_set1_epi64(10000);
   __m512i eight = _mm512_set1_epi8(8);
   // The block before: its bytes less '0' (spaces before the first block),
-  // its digits and the first digit of each of its runs of digits.
+  // and the first digit of each of its runs of digits.
   __m512i last_values = _mm512_set1_epi8(static_cast<char>(' ' - '0'));
-  std::uint64_t last_digits = 0;
   std::uint64_t last_firsts = 0;
 
   // The byte constants held in registers: the compiler would build them
@@ -64,16 +63,17 @@ struct permute_conversion {
   }
 
   SIMD_INLINE std::size_t operator()(const char* /*p*/, const window<simd::avx512>& text,
-                                     const byte_classes& m, const block_carry& /*before*/,
+                                     const byte_classes& m, const block_carry& before,
                                      std::uint64_t /*token*/, std::uint64_t ends, std::size_t take,
                                      std::int32_t* values, std::size_t /*room*/) {
     const __m512i values_now = _mm512_sub_epi8(text.part[0], zeros);
     // The first digit of each run of digits, which every token has one of;
     // the run that the block before left open started at that block's
     // last first digit.
-    const std::uint64_t continued = last_digits >> 63;
+    const std::uint64_t continued = ((before.token & ~before.sign) >> 63);
     const std::uint64_t firsts = m.digit & ~((m.digit << 1) | continued);
     const auto open_first = static_cast<char>(-1 - std::countl_zero(last_firsts));
+    last_firsts = firsts;
     const __m512i ends_at = _mm512_maskz_compress_epi8(ends, index);
     // Byte i: the first digit of the token that ends at ends_at's byte i,
     // with the open run's shifted in first where there is one.
@@ -82,19 +82,26 @@ struct permute_conversion {
         _mm512_sub_epi8(after_index, _mm512_set1_epi8(static_cast<char>(continued))),
         _mm512_maskz_compress_epi8(firsts, index));
     const __mmask64 in_take = take == 64 ? ~__mmask64{0} : (__mmask64{1} << take) - 1;
-    // Token i is negative where the byte before its first digit is a "-".
-    const __mmask64 negatives = _mm512_cmpeq_epi8_mask(
-        _mm512_permutex2var_epi8(values_now, _mm512_sub_epi8(firsts_at, _mm512_set1_epi8(1)),
-                                 last_values),
-        _mm512_set1_epi8(static_cast<char>(minus_sign - digit_range.first)));
-    // Tokens of more than sixteen digits are left to the scalar path, and
-    // those of more than eight take a second octet of digits.
+    // Tokens of more than eight digits take a second octet of digits, and
+    // those of more than sixteen are left to the scalar path.
     const __m512i lengths = _mm512_sub_epi8(ends_at, firsts_at);
-    const __mmask64 too_long = _mm512_mask_cmpgt_epu8_mask(
-        in_take, lengths, _mm512_add_epi8(eight, eight));
-    const std::size_t whole =
-        too_long == 0 ? take : static_cast<std::size_t>(std::countr_zero(too_long));
     const bool wide = _mm512_mask_cmpgt_epu8_mask(in_take, lengths, eight) != 0;
+    std::size_t whole = take;
+    if (wide) {
+      const __mmask64 too_long =
+          _mm512_mask_cmpgt_epu8_mask(in_take, lengths, _mm512_add_epi8(eight, eight));
+      if (too_long != 0) whole = static_cast<std::size_t>(std::countr_zero(too_long));
+    }
+    // Token i is negative where the byte before its first digit is a "-":
+    // looked for only where the block or the end of the one before has a
+    // sign.
+    __mmask64 negatives = 0;
+    if ((m.sign | (before.sign >> 48)) != 0) {
+      negatives = _mm512_cmpeq_epi8_mask(
+          _mm512_permutex2var_epi8(values_now, _mm512_sub_epi8(firsts_at, _mm512_set1_epi8(1)),
+                                   last_values),
+          _mm512_set1_epi8(static_cast<char>(minus_sign - digit_range.first)));
+    }
     std::uint64_t out_of_range = 0;
     for (std::size_t g = 0; g < whole; g += 8) {
       const __m512i tokens = _mm512_add_epi8(lane_token, _mm512_set1_epi8(static_cast<char>(g)));
@@ -119,11 +126,8 @@ struct permute_conversion {
                                         value);
     }
     last_values = values_now;
-    last_digits = m.digit;
-    last_firsts = firsts;
-    out_of_range &= in_take;
-    const std::size_t fine =
-        out_of_range == 0 ? whole : static_cast<std::size_t>(std::countr_zero(out_of_range));
+    if (out_of_range == 0) return whole;
+    const auto fine = static_cast<std::size_t>(std::countr_zero(out_of_range));
     return fine < whole ? fine : whole;
   }
 };
