@@ -152,42 +152,31 @@ struct lane_conversion {
     }
   }
 
-  // The lane masks of a token of n digits (0 to 160), by loads from n on:
-  // all ones over its digits, the last n bytes of sixteen (keep), and over
-  // the byte before them (sign), where its sign is if it has one.
+  // Lane masks by loads from a table: from keep + 16 + n on, all ones
+  // over the last n bytes of sixteen (none for n up to 0, all for n from
+  // 16 to 160).
   struct lane_masks {
-    alignas(64) unsigned char keep[16 + 160];
-    unsigned char sign[16 + 160];
-    constexpr lane_masks() : keep(), sign() {
-      for (int k = 16; k < 16 + 160; ++k) keep[k] = 0xFF;
-      sign[15] = 0xFF;
+    alignas(64) unsigned char keep[32 + 160];
+    constexpr lane_masks() : keep() {
+      for (int k = 32; k < 32 + 160; ++k) keep[k] = 0xFF;
     }
   };
   static constexpr lane_masks masks{};
 
   // Where the text of each of the next `group` tokens of `ends` starts,
-  // sixteen bytes before its end, and the masks of its digits: each the
-  // next token of `firsts` (the first digit of every run of digits), but
-  // where `lead` is true the first, whose digits start at `lead_first`
-  // (below 0 in the block before). Takes them from `ends` and `firsts`.
-  template <bool lead>
+  // sixteen bytes before its end, and the mask of the bytes after the end
+  // before it (or, for the block's first, after `last_end`), which hold
+  // only whitespace and the token. Takes them from `ends`.
   struct wide_texts {
     const char* at[group];
     const char* keep[group];
-    const char* sign[group];
-    SIMD_INLINE wide_texts(const char* base, std::uint64_t& ends, std::uint64_t& firsts,
-                           std::ptrdiff_t lead_first) {
+    SIMD_INLINE wide_texts(const char* base, std::uint64_t& ends, std::ptrdiff_t& last_end) {
       for (std::size_t k = 0; k < group; ++k) {
         const auto end = static_cast<std::ptrdiff_t>(Isa::lowest_bit(ends));
         ends &= ends - 1;
-        std::ptrdiff_t first = lead_first;
-        if (!lead || k > 0) {
-          first = static_cast<std::ptrdiff_t>(Isa::lowest_bit(firsts));
-          firsts &= firsts - 1;
-        }
         at[k] = base + end - 16;
-        keep[k] = reinterpret_cast<const char*>(masks.keep) + (end - first);
-        sign[k] = reinterpret_cast<const char*>(masks.sign) + (end - first);
+        keep[k] = reinterpret_cast<const char*>(masks.keep) + 16 + (end - last_end - 1);
+        last_end = end;
       }
     }
   };
@@ -197,26 +186,28 @@ struct lane_conversion {
   // is out of the 32-bit range. Four vectors of lanes of sixteen bytes,
   // vector j holding tokens j, j + 4 and so on (one to each 128-bit
   // block), so that the values combined from them come out in order.
-  template <bool minus, bool lead>
-  SIMD_INLINE vec convert_wide_group(const wide_texts<lead>& texts, std::uint64_t& bad) const {
+  template <bool minus>
+  SIMD_INLINE vec convert_wide_group(const wide_texts& texts, std::uint64_t& bad) const {
     static constexpr std::size_t per_vector = Isa::width / 16;
     vec quads[4];
     vec sums[4];
     for (std::size_t j = 0; j < 4; ++j) {
       const char* at[per_vector];
       const char* keep[per_vector];
-      const char* sign[per_vector];
       for (std::size_t k = 0; k < per_vector; ++k) {
         at[k] = texts.at[j + 4 * k];
         keep[k] = texts.keep[j + 4 * k];
-        sign[k] = texts.sign[j + 4 * k];
       }
       const vec words = Isa::words16(at);
-      const vec digits = Isa::both_bits(Isa::sub_bytes(words, zeros), Isa::words16(keep));
+      const vec kept = Isa::words16(keep);
+      // The token's digits, its whitespace and sign (negative less '0')
+      // made 0, and the bytes before them.
+      const vec digits =
+          Isa::no_negative_bytes(Isa::both_bits(Isa::sub_bytes(words, zeros), kept));
       // Per lane, its four groups of four digits, each below 2^14.
       quads[j] = Isa::hundreds(Isa::tens(digits));
       if constexpr (minus)
-        sums[j] = Isa::byte_sums(Isa::both_bits(Isa::equal(words, minus_bytes), Isa::words16(sign)));
+        sums[j] = Isa::byte_sums(Isa::both_bits(Isa::equal(words, minus_bytes), kept));
     }
     // Per token, its first and its last eight digits.
     const vec ab = Isa::ten_thousands(quads[0], quads[1]);
@@ -295,30 +286,19 @@ struct lane_conversion {
     }
   }
 
-  // The same for tokens of up to sixteen digits, and a sign before them
-  // (the block's first may have started in the block before, whose digits
-  // `before` says), returning how many of them it took: all, or those
-  // before the first out of range.
+  // The same for tokens of up to sixteen digits, and a sign before them,
+  // the first of which may have started `open` bytes before the block,
+  // returning how many of them it took: all, or those before the first out
+  // of range.
   template <bool minus>
-  SIMD_INLINE std::size_t convert_wide(const char* base, const byte_classes& m,
-                                       const block_carry& before, std::uint64_t ends,
+  SIMD_INLINE std::size_t convert_wide(const char* base, int open, std::uint64_t ends,
                                        std::size_t take, std::size_t room,
                                        std::int32_t* values) const {
-    // The first digit of every run of digits: every token has one, in
-    // this block, or for its first token in the block before, where that
-    // block's last byte is a digit.
-    const std::uint64_t last_digits = before.token & ~before.sign;
-    const bool continued = (last_digits >> 63) != 0;
-    std::uint64_t firsts = m.digit & ~((m.digit << 1) | (last_digits >> 63));
-    std::ptrdiff_t lead_first = -static_cast<std::ptrdiff_t>(std::countl_one(last_digits));
-    if (!continued) {
-      lead_first = static_cast<std::ptrdiff_t>(Isa::lowest_bit(firsts));
-      firsts &= firsts - 1;
-    }
+    std::ptrdiff_t last_end = -1 - open;
     std::uint64_t bad = 0;  // bit k: token k is out of range
     std::uint64_t in_group = 0;
     const vec lead =
-        convert_wide_group<minus>(wide_texts<true>(base, ends, firsts, lead_first), in_group);
+        convert_wide_group<minus>(wide_texts(base, ends, last_end), in_group);
     if (room >= group) {
       Isa::store(values, lead);
     } else {
@@ -330,13 +310,13 @@ struct lane_conversion {
       // groups as eight make, whatever the count.
       if constexpr (group < 8) {
         Isa::store(values + group,
-                   convert_wide_group<minus>(wide_texts<false>(base, ends, firsts, 0), in_group));
+                   convert_wide_group<minus>(wide_texts(base, ends, last_end), in_group));
         bad |= in_group << group;
       }
     } else {
       for (std::size_t g = group; g < take; g += group) {
         const vec v =
-            convert_wide_group<minus>(wide_texts<false>(base, ends, firsts, 0), in_group);
+            convert_wide_group<minus>(wide_texts(base, ends, last_end), in_group);
         bad |= in_group << g;
         if (g + group > room) {
           store_some(values + g, v, take - g);
@@ -353,9 +333,10 @@ struct lane_conversion {
                                      const byte_classes& m, const block_carry& before,
                                      std::uint64_t t, std::uint64_t ends, std::size_t take,
                                      std::int32_t* values, std::size_t room) const {
-    // The token that the block before left open, its last bytes, ends here
-    // (if it does) after countr_one(t) more bytes.
-    const int crossing = std::countl_one(before.token) + std::countr_one(t);
+    // The token that the block before left open, its last `open` bytes,
+    // ends here (if it does) after countr_one(t) more bytes.
+    const int open = std::countl_one(before.token);
+    const int crossing = open + std::countr_one(t);
     // Most texts have no negative values, or few: then the values look for
     // no signs. A token that started in the block before has its sign in
     // that block's last sixteen bytes.
@@ -389,8 +370,8 @@ struct lane_conversion {
       const auto whole = static_cast<std::size_t>(std::popcount(before_longer));
       if (whole < take) take = whole;
     }
-    return minus ? convert_wide<true>(p, m, before, ends, take, room, values)
-                 : convert_wide<false>(p, m, before, ends, take, room, values);
+    return minus ? convert_wide<true>(p, open, ends, take, room, values)
+                 : convert_wide<false>(p, open, ends, take, room, values);
   }
 };
 

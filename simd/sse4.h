@@ -103,6 +103,8 @@ struct sse4 {
     return _mm_setr_epi32(word(at[0]), word(at[1]), 0, 0);
   }
   SIMD_INLINE static vec sub_bytes(vec a, vec b) { return _mm_sub_epi8(a, b); }
+  // Each byte of x that is negative as a signed byte made 0.
+  SIMD_INLINE static vec no_negative_bytes(vec x) { return _mm_max_epi8(x, _mm_setzero_si128()); }
   // a + b in each byte, unsigned, at most 255.
   SIMD_INLINE static vec add_saturated(vec a, vec b) { return _mm_adds_epu8(a, b); }
   SIMD_INLINE static vec either_bits(vec a, vec b) { return _mm_or_si128(a, b); }
