@@ -18,6 +18,7 @@
 #include "int_stream/scan_loop.h"
 #include "int_stream/scan_windows.h"
 #include "int_stream/window_classes.h"
+#include "simd/byte_table.h"
 #include "simd/target_region.h"
 
 namespace int_stream {
@@ -28,18 +29,13 @@ struct lane_conversion {
   // Tokens converted at once: one vector of 32-bit values.
   static constexpr std::size_t group = Isa::width / 4;
 
-  // The byte constants, made once before the scan's loop.
-  vec zeros = Isa::splat(digit_range.first);
-  vec non_digit = Isa::splat(non_digit_offset);
-  vec minus_bytes = Isa::splat(minus_sign);
-
-  SIMD_INLINE lane_conversion() {
-    Isa::hold(zeros);
-    Isa::hold(non_digit);
-    Isa::hold(minus_bytes);
-  }
-  lane_conversion(const lane_conversion&) = delete;
-  lane_conversion& operator=(const lane_conversion&) = delete;
+  // The byte constants (window_classes.h's constant).
+  static constexpr simd::byte_table zeros_table{[](int) { return digit_range.first; }};
+  static constexpr simd::byte_table non_digit_table{[](int) { return non_digit_offset; }};
+  static constexpr simd::byte_table minus_table{[](int) { return minus_sign; }};
+  SIMD_INLINE static vec zeros() { return constant<Isa>(zeros_table); }
+  SIMD_INLINE static vec non_digit() { return constant<Isa>(non_digit_table); }
+  SIMD_INLINE static vec minus_bytes() { return constant<Isa>(minus_table); }
 
   // Each lane of `lane` bytes of `words` holds the text that ends at a
   // token's terminator, its digits at the top: returns the bytes less '0',
@@ -47,10 +43,10 @@ struct lane_conversion {
   // digit and every byte below it.
   template <int lane>
   SIMD_INLINE vec digit_values(vec words, vec& cleared) const {
-    const vec digits = Isa::sub_bytes(words, zeros);
+    const vec digits = Isa::sub_bytes(words, zeros());
     // Bit 7 is set in each byte that is not a digit, then in every byte
     // below the highest of them in its lane.
-    vec below = Isa::add_saturated(digits, non_digit);
+    vec below = Isa::add_saturated(digits, non_digit());
     below = Isa::either_bits(below, Isa::template down<lane, 1>(below));
     below = Isa::either_bits(below, Isa::template down<lane, 2>(below));
     if constexpr (lane >= 8) below = Isa::either_bits(below, Isa::template down<lane, 4>(below));
@@ -64,7 +60,7 @@ struct lane_conversion {
   // digit.
   template <int lane>
   SIMD_INLINE vec minus_signs(vec words, vec cleared) const {
-    return Isa::but_not(Isa::equal(words, minus_bytes), Isa::template down<lane, 1>(cleared));
+    return Isa::but_not(Isa::equal(words, minus_bytes()), Isa::template down<lane, 1>(cleared));
   }
 
   // The values of tokens of one to four characters whose texts end at the
@@ -203,11 +199,11 @@ struct lane_conversion {
       // The token's digits, its whitespace and sign (negative less '0')
       // made 0, and the bytes before them.
       const vec digits =
-          Isa::no_negative_bytes(Isa::both_bits(Isa::sub_bytes(words, zeros), kept));
+          Isa::no_negative_bytes(Isa::both_bits(Isa::sub_bytes(words, zeros()), kept));
       // Per lane, its four groups of four digits, each below 2^14.
       quads[j] = Isa::hundreds(Isa::tens(digits));
       if constexpr (minus)
-        sums[j] = Isa::byte_sums(Isa::both_bits(Isa::equal(words, minus_bytes), kept));
+        sums[j] = Isa::byte_sums(Isa::both_bits(Isa::equal(words, minus_bytes()), kept));
     }
     // Per token, its first and its last eight digits.
     const vec ab = Isa::ten_thousands(quads[0], quads[1]);

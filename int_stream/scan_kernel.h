@@ -20,6 +20,7 @@
 #include "int_stream/digits.h"
 #include "int_stream/scan_kernels.h"
 #include "int_stream/scan_windows.h"
+#include "simd/byte_table.h"
 #include "simd/target_region.h"
 #include "simd/targets.h"
 

@@ -63,7 +63,7 @@ SIMD_INLINE std::size_t scan_windows(const char*& position, [[maybe_unused]] con
       m.sign = classify.signs_of(text);
       b = find_tokens(m, before);
     }
-    auto found = static_cast<std::size_t>(std::popcount(b.ends));
+    const auto found = static_cast<std::size_t>(std::popcount(b.ends));
     std::uint64_t ends = b.ends;
     std::size_t taken = 0;
     if (b.refused == 0 && found < room) [[likely]] {
@@ -79,8 +79,9 @@ SIMD_INLINE std::size_t scan_windows(const char*& position, [[maybe_unused]] con
       // The last block: its tokens before the first byte refused, as many
       // as there is room for.
       ends &= below_lowest(b.refused);
-      found = static_cast<std::size_t>(std::popcount(ends));
-      taken = convert(p, text, m, before, b.token, ends, found < room ? found : room, out, room);
+      const auto before_refused = static_cast<std::size_t>(std::popcount(ends));
+      taken = convert(p, text, m, before, b.token, ends,
+                      before_refused < room ? before_refused : room, out, room);
       out += taken;
     }
     // The one way out: at max values, at a byte refused (the end of the

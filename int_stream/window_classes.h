@@ -8,6 +8,7 @@
 
 #include "int_stream/byte_classes.h"
 #include "int_stream/scan_windows.h"
+#include "simd/byte_table.h"
 #include "simd/target_region.h"
 
 namespace int_stream {
@@ -23,40 +24,48 @@ struct window {
   }
 };
 
-// The tests of every class, made once before a scan's loop: whitespace and
-// the signs by a table lookup each (by_low_bits), digits by their range.
+// A constant vector, loaded from a table wherever it is used: the compiler
+// then reads it from memory as an operand where it has no register for
+// it, rather than keeping a copy on the stack that every scan builds
+// first.
+template <class Isa>
+SIMD_INLINE typename Isa::vec constant(const simd::byte_table& t) {
+  return Isa::load(t.bytes);
+}
+
+// The tests of every class: whitespace and the signs by a table lookup
+// each (by_low_bits), digits by their range.
 template <class Isa>
 struct class_tests {
   using mask = typename Isa::mask;
   static constexpr low_bits_table spaces = whitespace_by_low_bits();
   static constexpr low_bits_table signs = signs_by_low_bits();
-  typename Isa::vec space = Isa::repeat16(spaces.entry);
-  typename Isa::vec sign = Isa::repeat16(signs.entry);
-  typename Isa::vec digit_base = Isa::range_base(digit_range.first);
-  typename Isa::vec digit_limit =
-      Isa::range_limit(static_cast<unsigned char>(digit_range.last - digit_range.first));
+  static constexpr simd::byte_table space_table{[](int k) { return spaces.entry[k % 16]; }};
+  static constexpr simd::byte_table sign_table{[](int k) { return signs.entry[k % 16]; }};
+  // In range_base and range_limit's terms.
+  static constexpr unsigned char digit_span = digit_range.last - digit_range.first;
+  static constexpr simd::byte_table digit_base{
+      [](int) { return Isa::range_base_byte(digit_range.first); }};
+  static constexpr simd::byte_table digit_limit{
+      [](int) { return Isa::range_limit_byte(digit_span); }};
 
-  SIMD_INLINE class_tests() {
-    Isa::hold(space);
-    Isa::hold(sign);
-    Isa::hold(digit_base);
-    Isa::hold(digit_limit);
+  SIMD_INLINE mask spaces_of(typename Isa::vec x) const {
+    return Isa::equal(Isa::lookup_low_bits(constant<Isa>(space_table), x), x);
   }
-
   // Whitespace and digits, the sign bits left 0: what most blocks hold.
   SIMD_INLINE byte_classes spaces_and_digits(const window<Isa>& w) const {
     mask s[window<Isa>::parts];
     mask d[window<Isa>::parts];
     for (std::size_t k = 0; k < window<Isa>::parts; ++k) {
-      s[k] = Isa::equal(Isa::lookup_low_bits(space, w.part[k]), w.part[k]);
-      d[k] = Isa::in_range(w.part[k], digit_base, digit_limit);
+      s[k] = spaces_of(w.part[k]);
+      d[k] = Isa::in_range(w.part[k], constant<Isa>(digit_base), constant<Isa>(digit_limit));
     }
     return {Isa::bits(s), Isa::bits(d), 0};
   }
   SIMD_INLINE std::uint64_t signs_of(const window<Isa>& w) const {
     mask g[window<Isa>::parts];
     for (std::size_t k = 0; k < window<Isa>::parts; ++k)
-      g[k] = Isa::equal(Isa::lookup_low_bits(sign, w.part[k]), w.part[k]);
+      g[k] = Isa::equal(Isa::lookup_low_bits(constant<Isa>(sign_table), w.part[k]), w.part[k]);
     return Isa::bits(g);
   }
 };

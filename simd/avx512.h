@@ -51,10 +51,10 @@ struct avx512 {
   }
   SIMD_INLINE static vec lookup_low_bits(vec table, vec x) { return _mm512_shuffle_epi8(table, x); }
   SIMD_INLINE static mask equal(vec a, vec b) { return _mm512_cmpeq_epi8_mask(a, b); }
-  // The bytes from `first` to first + span, as unsigned bytes, by the
-  // constants range_base(first) and range_limit(span).
-  SIMD_INLINE static vec range_base(unsigned char first) { return splat(first); }
-  SIMD_INLINE static vec range_limit(unsigned char span) { return splat(span); }
+  // The bytes from `first` to first + span, as unsigned bytes, by vectors
+  // of the bytes range_base_byte(first) and range_limit_byte(span).
+  static constexpr unsigned char range_base_byte(unsigned char first) { return first; }
+  static constexpr unsigned char range_limit_byte(unsigned char span) { return span; }
   SIMD_INLINE static mask in_range(vec x, vec base, vec limit) {
     return _mm512_cmple_epu8_mask(_mm512_sub_epi8(x, base), limit);
   }

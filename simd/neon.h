@@ -43,10 +43,10 @@ struct neon {
     return vqtbl1q_u8(table, vandq_u8(x, vdupq_n_u8(15)));
   }
   SIMD_INLINE static mask equal(vec a, vec b) { return vceqq_u8(a, b); }
-  // The bytes from `first` to first + span, as unsigned bytes, by the
-  // constants range_base(first) and range_limit(span).
-  SIMD_INLINE static vec range_base(unsigned char first) { return splat(first); }
-  SIMD_INLINE static vec range_limit(unsigned char span) { return splat(span); }
+  // The bytes from `first` to first + span, as unsigned bytes, by vectors
+  // of the bytes range_base_byte(first) and range_limit_byte(span).
+  static constexpr unsigned char range_base_byte(unsigned char first) { return first; }
+  static constexpr unsigned char range_limit_byte(unsigned char span) { return span; }
   SIMD_INLINE static mask in_range(vec x, vec base, vec limit) {
     return vcleq_u8(vsubq_u8(x, base), limit);
   }
