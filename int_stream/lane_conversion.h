@@ -15,6 +15,7 @@
 
 #include "int_stream/byte_classes.h"
 #include "int_stream/digits.h"
+#include "int_stream/scan_constants.h"
 #include "int_stream/scan_loop.h"
 #include "int_stream/scan_windows.h"
 #include "int_stream/window_classes.h"
@@ -29,13 +30,10 @@ struct lane_conversion {
   // Tokens converted at once: one vector of 32-bit values.
   static constexpr std::size_t group = Isa::width / 4;
 
-  // The byte constants (window_classes.h's constant).
-  static constexpr simd::byte_table zeros_table{[](int) { return digit_range.first; }};
-  static constexpr simd::byte_table non_digit_table{[](int) { return non_digit_offset; }};
-  static constexpr simd::byte_table minus_table{[](int) { return minus_sign; }};
-  SIMD_INLINE static vec zeros() { return constant<Isa>(zeros_table); }
-  SIMD_INLINE static vec non_digit() { return constant<Isa>(non_digit_table); }
-  SIMD_INLINE static vec minus_bytes() { return constant<Isa>(minus_table); }
+  // The byte constants (scan_constants.h).
+  SIMD_INLINE static vec zeros() { return constant<Isa>(zero_bytes); }
+  SIMD_INLINE static vec non_digit() { return constant<Isa>(non_digit_bytes); }
+  SIMD_INLINE static vec minuses() { return constant<Isa>(minus_bytes); }
 
   // Each lane of `lane` bytes of `words` holds the text that ends at a
   // token's terminator, its digits at the top: returns the bytes less '0',
@@ -60,7 +58,7 @@ struct lane_conversion {
   // digit.
   template <int lane>
   SIMD_INLINE vec minus_signs(vec words, vec cleared) const {
-    return Isa::but_not(Isa::equal(words, minus_bytes()), Isa::template down<lane, 1>(cleared));
+    return Isa::but_not(Isa::equal(words, minuses()), Isa::template down<lane, 1>(cleared));
   }
 
   // The values of tokens of one to four characters whose texts end at the
@@ -203,7 +201,7 @@ struct lane_conversion {
       // Per lane, its four groups of four digits, each below 2^14.
       quads[j] = Isa::hundreds(Isa::tens(digits));
       if constexpr (minus)
-        sums[j] = Isa::byte_sums(Isa::both_bits(Isa::equal(words, minus_bytes()), kept));
+        sums[j] = Isa::byte_sums(Isa::both_bits(Isa::equal(words, minuses()), kept));
     }
     // Per token, its first and its last eight digits.
     const vec ab = Isa::ten_thousands(quads[0], quads[1]);
@@ -330,14 +328,15 @@ struct lane_conversion {
                                      std::uint64_t t, std::uint64_t ends, std::size_t take,
                                      std::int32_t* values, std::size_t room) const {
     // The token that the block before left open, its last `open` bytes,
-    // ends here (if it does) after countr_one(t) more bytes.
+    // ends here (if it does) after countr_one(t) more bytes. (One bit set
+    // keeps the count from the scan of a zero word.)
     const int open = std::countl_one(before.token);
     const int crossing = open + std::countr_one(t);
     // Most texts have no negative values, or few: then the values look for
     // no signs. A token that started in the block before has its sign in
     // that block's last sixteen bytes.
     const bool minus = (m.sign | (before.sign >> 48)) != 0;
-    // Runs of 9 and 5 token bytes (digits and signs) from each byte on.
+    // Runs of 5, 9 and 17 token bytes (digits and signs) from each byte on.
     const std::uint64_t two = t & (t >> 1);
     const std::uint64_t four = two & (two >> 2);
     const std::uint64_t eight = four & (four >> 4);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "int_stream/byte_classes.h"
+#include "int_stream/scan_constants.h"
 #include "int_stream/scan_windows.h"
 #include "simd/byte_table.h"
 #include "simd/target_region.h"
@@ -24,10 +25,7 @@ struct window {
   }
 };
 
-// A constant vector, loaded from a table wherever it is used: the compiler
-// then reads it from memory as an operand where it has no register for
-// it, rather than keeping a copy on the stack that every scan builds
-// first.
+// A constant vector, one of scan_constants.h's tables.
 template <class Isa>
 SIMD_INLINE typename Isa::vec constant(const simd::byte_table& t) {
   return Isa::load(t.bytes);
@@ -38,19 +36,9 @@ SIMD_INLINE typename Isa::vec constant(const simd::byte_table& t) {
 template <class Isa>
 struct class_tests {
   using mask = typename Isa::mask;
-  static constexpr low_bits_table spaces = whitespace_by_low_bits();
-  static constexpr low_bits_table signs = signs_by_low_bits();
-  static constexpr simd::byte_table space_table{[](int k) { return spaces.entry[k % 16]; }};
-  static constexpr simd::byte_table sign_table{[](int k) { return signs.entry[k % 16]; }};
-  // In range_base and range_limit's terms.
-  static constexpr unsigned char digit_span = digit_range.last - digit_range.first;
-  static constexpr simd::byte_table digit_base{
-      [](int) { return Isa::range_base_byte(digit_range.first); }};
-  static constexpr simd::byte_table digit_limit{
-      [](int) { return Isa::range_limit_byte(digit_span); }};
 
   SIMD_INLINE mask spaces_of(typename Isa::vec x) const {
-    return Isa::equal(Isa::lookup_low_bits(constant<Isa>(space_table), x), x);
+    return Isa::equal(Isa::lookup_low_bits(constant<Isa>(space_lookup), x), x);
   }
   // Whitespace and digits, the sign bits left 0: what most blocks hold.
   SIMD_INLINE byte_classes spaces_and_digits(const window<Isa>& w) const {
@@ -65,7 +53,7 @@ struct class_tests {
   SIMD_INLINE std::uint64_t signs_of(const window<Isa>& w) const {
     mask g[window<Isa>::parts];
     for (std::size_t k = 0; k < window<Isa>::parts; ++k)
-      g[k] = Isa::equal(Isa::lookup_low_bits(constant<Isa>(sign_table), w.part[k]), w.part[k]);
+      g[k] = Isa::equal(Isa::lookup_low_bits(constant<Isa>(sign_lookup), w.part[k]), w.part[k]);
     return Isa::bits(g);
   }
 };

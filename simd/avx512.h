@@ -51,12 +51,11 @@ struct avx512 {
   }
   SIMD_INLINE static vec lookup_low_bits(vec table, vec x) { return _mm512_shuffle_epi8(table, x); }
   SIMD_INLINE static mask equal(vec a, vec b) { return _mm512_cmpeq_epi8_mask(a, b); }
-  // The bytes from `first` to first + span, as unsigned bytes, by vectors
-  // of the bytes range_base_byte(first) and range_limit_byte(span).
-  static constexpr unsigned char range_base_byte(unsigned char first) { return first; }
-  static constexpr unsigned char range_limit_byte(unsigned char span) { return span; }
+  // The bytes from `first` to first + span, as unsigned bytes, given
+  // vectors of first + 128 (`base`) and span - 127 (`limit`): moved down
+  // by `base`, they lie from -128 to span - 128 as signed bytes.
   SIMD_INLINE static mask in_range(vec x, vec base, vec limit) {
-    return _mm512_cmple_epu8_mask(_mm512_sub_epi8(x, base), limit);
+    return _mm512_cmpgt_epi8_mask(limit, _mm512_sub_epi8(x, base));
   }
   SIMD_INLINE static mask either(mask a, mask b) { return a | b; }
   SIMD_INLINE static std::uint64_t bits(const mask* m) { return m[0]; }

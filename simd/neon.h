@@ -43,12 +43,11 @@ struct neon {
     return vqtbl1q_u8(table, vandq_u8(x, vdupq_n_u8(15)));
   }
   SIMD_INLINE static mask equal(vec a, vec b) { return vceqq_u8(a, b); }
-  // The bytes from `first` to first + span, as unsigned bytes, by vectors
-  // of the bytes range_base_byte(first) and range_limit_byte(span).
-  static constexpr unsigned char range_base_byte(unsigned char first) { return first; }
-  static constexpr unsigned char range_limit_byte(unsigned char span) { return span; }
+  // The bytes from `first` to first + span, as unsigned bytes, given
+  // vectors of first + 128 (`base`) and span - 127 (`limit`): moved down
+  // by `base`, they lie from -128 to span - 128 as signed bytes.
   SIMD_INLINE static mask in_range(vec x, vec base, vec limit) {
-    return vcleq_u8(vsubq_u8(x, base), limit);
+    return vcgtq_s8(vreinterpretq_s8_u8(limit), vreinterpretq_s8_u8(vsubq_u8(x, base)));
   }
   SIMD_INLINE static mask either(mask a, mask b) { return vorrq_u8(a, b); }
   // NEON has no byte mask to bits: each byte keeps the bit of its place in

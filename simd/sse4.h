@@ -51,15 +51,9 @@ struct sse4 {
   }
   SIMD_INLINE static vec lookup_low_bits(vec table, vec x) { return _mm_shuffle_epi8(table, x); }
   SIMD_INLINE static mask equal(vec a, vec b) { return _mm_cmpeq_epi8(a, b); }
-  // The bytes from `first` to first + span, as unsigned bytes, by vectors
-  // of the bytes range_base_byte(first) and range_limit_byte(span): moved
-  // down by first + 128, they lie from -128 to span - 128 as signed bytes.
-  static constexpr unsigned char range_base_byte(unsigned char first) {
-    return static_cast<unsigned char>(first + 0x80);
-  }
-  static constexpr unsigned char range_limit_byte(unsigned char span) {
-    return static_cast<unsigned char>(span + 0x81);
-  }
+  // The bytes from `first` to first + span, as unsigned bytes, given
+  // vectors of first + 128 (`base`) and span - 127 (`limit`): moved down
+  // by `base`, they lie from -128 to span - 128 as signed bytes.
   SIMD_INLINE static mask in_range(vec x, vec base, vec limit) {
     return _mm_cmpgt_epi8(limit, _mm_sub_epi8(x, base));
   }
