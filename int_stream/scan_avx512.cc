@@ -93,10 +93,11 @@ struct permute_conversion {
       if (too_long != 0) whole = static_cast<std::size_t>(std::countr_zero(too_long));
     }
     // Token i is negative where the byte before its first digit is a "-":
-    // looked for only where the block or the end of the one before has a
-    // sign.
+    // looked for only where the block has a sign, or the last 17 bytes of
+    // the one before, where a token of sixteen digits that ends here may
+    // have its sign.
     __mmask64 negatives = 0;
-    if ((m.sign | (before.sign >> 48)) != 0) {
+    if ((m.sign | (before.sign >> 47)) != 0) {
       negatives = _mm512_cmpeq_epi8_mask(
           _mm512_permutex2var_epi8(values_now, _mm512_sub_epi8(firsts_at, _mm512_set1_epi8(1)),
                                    last_values),

@@ -91,11 +91,13 @@ TEST(ScanRoom, EveryPathStoresNothingPastTheRoomWhateverIsLeftOver) {
         ends.push_back(rules.pos);
       }
       ASSERT_EQ(expected.size(), tokens);
-      // As in the reader's block: the NUL at the end, then padding left
-      // from an earlier read, tokens that must not be taken.
-      std::string block = text + '\0';
-      while (block.size() < text.size() + 1 + reader_padding) block += "11 ";
-      const char* end = block.data() + text.size();
+      // As in the reader's block: spaces before it, which a scanner may
+      // read; the NUL at the end, then padding left from an earlier read,
+      // tokens that must not be taken.
+      std::string block = std::string(reader_lead, ' ') + text + '\0';
+      while (block.size() < reader_lead + text.size() + 1 + reader_padding) block += "11 ";
+      const char* const start = block.data() + reader_lead;
+      const char* end = start + text.size();
       for (std::size_t max = 1; max <= run_length; ++max) {
         for (const scan_path& path : scan_paths().all()) {
           SCOPED_TRACE(testing::Message()
@@ -103,7 +105,7 @@ TEST(ScanRoom, EveryPathStoresNothingPastTheRoomWhateverIsLeftOver) {
                        << " to " << most << " digits");
           guarded_room room(max);
           std::int32_t* values = room.values();
-          const char* p = block.data();
+          const char* p = start;
           std::size_t count = 0;
           while (count < max) {
             const std::size_t n = path.run(p, end, values + count, max - count);
@@ -112,7 +114,7 @@ TEST(ScanRoom, EveryPathStoresNothingPastTheRoomWhateverIsLeftOver) {
             ASSERT_TRUE(std::equal(values, values + count, expected.begin()));
             // Just after the last value taken, or past whitespace after it
             // where it stopped short of the room.
-            const auto at = static_cast<std::size_t>(p - block.data());
+            const auto at = static_cast<std::size_t>(p - start);
             const std::size_t after = count == 0 ? 0 : ends[count - 1];
             ASSERT_GE(at, after);
             ASSERT_LE(at, text.size());
