@@ -26,8 +26,13 @@ namespace {
 // block and that one reads as its indices 64 to 127.
 constexpr simd::byte_table index_table([](int k) { return k; });
 constexpr simd::byte_table after_index_table([](int k) { return k + 64; });
-constexpr simd::byte_table lane_token_table([](int k) { return k / 8; });  // lane i: token i
+// Lanes of eight bytes, 64-bit lane i for token i, and of four, 32-bit
+// lane i for token i: lane byte j takes the byte `lane` - j before its
+// token's end.
+constexpr simd::byte_table lane_token_table([](int k) { return k / 8; });
 constexpr simd::byte_table lane_offset_table([](int k) { return k % 8 - 8; });
+constexpr simd::byte_table short_token_table([](int k) { return k / 4; });
+constexpr simd::byte_table short_offset_table([](int k) { return k % 4 - 4; });
 
 // A Conversion for scan_windows (scan_loop.h), eight tokens at a time.
 struct permute_conversion {
@@ -35,6 +40,9 @@ struct permute_conversion {
   __m512i after_index = _mm512_load_si512(after_index_table.bytes);
   __m512i lane_token = _mm512_load_si512(lane_token_table.bytes);
   __m512i lane_offset = _mm512_load_si512(lane_offset_table.bytes);
+  __m512i short_token = _mm512_load_si512(short_token_table.bytes);
+  __m512i short_offset = _mm512_load_si512(short_offset_table.bytes);
+  __m512i four = _mm512_set1_epi8(4);
   __m512i zeros = _mm512_set1_epi8(static_cast<char>(digit_range.first));
   __m512i tens = _mm512_set1_epi16(0x010A);       // bytes 10, 1
   __m512i hundreds = _mm512_set1_epi32(0x10064);  // words 100, 1
@@ -50,6 +58,19 @@ struct permute_conversion {
   permute_conversion() {
     simd::avx512::hold(zeros);
     simd::avx512::hold(eight);
+  }
+
+  // The values of the next 16 tokens from g on, of up to four digits each,
+  // in 32-bit lanes, negated where `negatives` says.
+  SIMD_INLINE __m512i short_values(__m512i values, __m512i ends_at, __m512i firsts_at,
+                                   std::size_t g, __mmask64 negatives) const {
+    const __m512i tokens = _mm512_add_epi8(short_token, _mm512_set1_epi8(static_cast<char>(g)));
+    const __m512i from = _mm512_add_epi8(_mm512_permutexvar_epi8(tokens, ends_at), short_offset);
+    const __mmask64 keep = _mm512_cmpge_epi8_mask(from, _mm512_permutexvar_epi8(tokens, firsts_at));
+    const __m512i digits = _mm512_maskz_permutex2var_epi8(keep, values, from, last_values);
+    const __m512i value = _mm512_madd_epi16(_mm512_maddubs_epi16(digits, tens), hundreds);
+    return _mm512_mask_sub_epi32(value, static_cast<__mmask16>(negatives >> g),
+                                 _mm512_setzero_si512(), value);
   }
 
   // Each 64-bit lane's eight bytes, up to the byte in `from` of the lane's
@@ -102,6 +123,16 @@ struct permute_conversion {
           _mm512_permutex2var_epi8(values_now, _mm512_sub_epi8(firsts_at, _mm512_set1_epi8(1)),
                                    last_values),
           _mm512_set1_epi8(static_cast<char>(minus_sign - digit_range.first)));
+    }
+    if (!wide && _mm512_mask_cmpgt_epu8_mask(in_take, lengths, four) == 0) {
+      // Tokens of up to four digits, sixteen at a time.
+      for (std::size_t g = 0; g < whole; g += 16) {
+        const __m512i value = short_values(values_now, ends_at, firsts_at, g, negatives);
+        const std::size_t in_group = whole - g < 16 ? whole - g : 16;
+        _mm512_mask_storeu_epi32(values + g, static_cast<__mmask16>((1U << in_group) - 1), value);
+      }
+      last_values = values_now;
+      return whole;
     }
     std::uint64_t out_of_range = 0;
     for (std::size_t g = 0; g < whole; g += 8) {
