@@ -226,23 +226,28 @@ struct lane_conversion {
     return Isa::negate_where(magnitude, negative);
   }
 
-  // Stores the first n (below `group`) values of `v` at `to`: in stores of
-  // four, two and one.
+  // Stores the first n (below `group`) values of `v` at `to`, and nothing
+  // past them: by one masked store where the set has one, else in stores
+  // of four, two and one.
   SIMD_INLINE static void store_some(std::int32_t* to, vec v, std::size_t n) {
-    alignas(64) std::int32_t all[group];
-    Isa::store(all, v);
-    std::size_t k = 0;
-    if constexpr (group > 4) {
-      if ((n & 4) != 0) {
-        std::memcpy(to, all, 4 * sizeof(std::int32_t));
-        k = 4;
+    if constexpr (requires { Isa::store_first(to, v, n); }) {
+      Isa::store_first(to, v, n);
+    } else {
+      alignas(64) std::int32_t all[group];
+      Isa::store(all, v);
+      std::size_t k = 0;
+      if constexpr (group > 4) {
+        if ((n & 4) != 0) {
+          std::memcpy(to, all, 4 * sizeof(std::int32_t));
+          k = 4;
+        }
       }
+      if ((n & 2) != 0) {
+        std::memcpy(to + k, all + k, 2 * sizeof(std::int32_t));
+        k += 2;
+      }
+      if ((n & 1) != 0) to[k] = all[k];
     }
-    if ((n & 2) != 0) {
-      std::memcpy(to + k, all + k, 2 * sizeof(std::int32_t));
-      k += 2;
-    }
-    if ((n & 1) != 0) to[k] = all[k];
   }
 
   // Converts the next `tokens` tokens of `ends` (of up to `lane`

@@ -177,6 +177,12 @@ struct avx2 {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
                      _mm256_castsi256_si128(_mm256_permute4x64_epi64(v, _MM_SHUFFLE(3, 1, 2, 0))));
   }
+  // Stores the first n (below 8) 32-bit values of `v`, and nothing past
+  // them.
+  SIMD_INLINE static void store_first(std::int32_t* to, vec v, std::size_t n) {
+    const vec lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    _mm256_maskstore_epi32(to, _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(n)), lanes), v);
+  }
   // Stores the lower half of `v`'s values.
   SIMD_INLINE static void store_low_half(std::int32_t* to, vec v) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm256_castsi256_si128(v));
