@@ -58,17 +58,35 @@ struct permute_conversion {
   permute_conversion() {
     simd::avx512::hold(zeros);
     simd::avx512::hold(eight);
+    simd::avx512::hold(four);
   }
 
-  // The values of the next 16 tokens from g on, of up to four digits each,
-  // in 32-bit lanes, negated where `negatives` says.
+  // Each 32-bit lane's four bytes, up to the byte in `from` of the lane's
+  // top byte and from `first` on, 0 in place of those before: their value
+  // as digits.
+  SIMD_INLINE __m512i quads(__m512i values, __m512i from, __m512i first) const {
+    const __mmask64 keep = _mm512_cmpge_epi8_mask(from, first);
+    const __m512i digits = _mm512_maskz_permutex2var_epi8(keep, values, from, last_values);
+    return _mm512_madd_epi16(_mm512_maddubs_epi16(digits, tens), hundreds);
+  }
+
+  // The values of the next 16 tokens from g on, of up to four digits each
+  // (or where `eight`, up to eight), in 32-bit lanes, negated where
+  // `negatives` says.
+  template <bool eight_digits>
   SIMD_INLINE __m512i short_values(__m512i values, __m512i ends_at, __m512i firsts_at,
                                    std::size_t g, __mmask64 negatives) const {
     const __m512i tokens = _mm512_add_epi8(short_token, _mm512_set1_epi8(static_cast<char>(g)));
+    // Lane byte j takes the byte 4 - j before the token's end.
     const __m512i from = _mm512_add_epi8(_mm512_permutexvar_epi8(tokens, ends_at), short_offset);
-    const __mmask64 keep = _mm512_cmpge_epi8_mask(from, _mm512_permutexvar_epi8(tokens, firsts_at));
-    const __m512i digits = _mm512_maskz_permutex2var_epi8(keep, values, from, last_values);
-    const __m512i value = _mm512_madd_epi16(_mm512_maddubs_epi16(digits, tens), hundreds);
+    const __m512i first = _mm512_permutexvar_epi8(tokens, firsts_at);
+    __m512i value = quads(values, from, first);
+    if constexpr (eight_digits) {
+      // The four digits before those, times 10^4.
+      value = _mm512_add_epi32(
+          value, _mm512_mullo_epi32(quads(values, _mm512_sub_epi8(from, four), first),
+                                    _mm512_set1_epi32(10000)));
+    }
     return _mm512_mask_sub_epi32(value, static_cast<__mmask16>(negatives >> g),
                                  _mm512_setzero_si512(), value);
   }
@@ -102,7 +120,7 @@ struct permute_conversion {
         _mm512_set1_epi8(open_first),
         _mm512_sub_epi8(after_index, _mm512_set1_epi8(static_cast<char>(continued))),
         _mm512_maskz_compress_epi8(firsts, index));
-    const __mmask64 in_take = take == 64 ? ~__mmask64{0} : (__mmask64{1} << take) - 1;
+    const __mmask64 in_take = _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(take));
     // Tokens of more than eight digits take a second octet of digits, and
     // those of more than sixteen are left to the scalar path.
     const __m512i lengths = _mm512_sub_epi8(ends_at, firsts_at);
@@ -124,38 +142,41 @@ struct permute_conversion {
                                    last_values),
           _mm512_set1_epi8(static_cast<char>(minus_sign - digit_range.first)));
     }
-    if (!wide && _mm512_mask_cmpgt_epu8_mask(in_take, lengths, four) == 0) {
-      // Tokens of up to four digits, sixteen at a time.
+    if (!wide) {
+      // Tokens of up to eight digits, sixteen at a time: in one lane of
+      // four digits each where none has more.
+      const bool short_only = _mm512_mask_cmpgt_epu8_mask(in_take, lengths, four) == 0;
       for (std::size_t g = 0; g < whole; g += 16) {
-        const __m512i value = short_values(values_now, ends_at, firsts_at, g, negatives);
-        const std::size_t in_group = whole - g < 16 ? whole - g : 16;
-        _mm512_mask_storeu_epi32(values + g, static_cast<__mmask16>((1U << in_group) - 1), value);
+        const __m512i value =
+            short_only ? short_values<false>(values_now, ends_at, firsts_at, g, negatives)
+                       : short_values<true>(values_now, ends_at, firsts_at, g, negatives);
+        _mm512_mask_storeu_epi32(
+            values + g, static_cast<__mmask16>(_bzhi_u32(0xFFFF, static_cast<unsigned>(whole - g))),
+            value);
       }
       last_values = values_now;
       return whole;
     }
+    // Tokens of up to sixteen digits, eight at a time, in 64-bit lanes.
     std::uint64_t out_of_range = 0;
     for (std::size_t g = 0; g < whole; g += 8) {
       const __m512i tokens = _mm512_add_epi8(lane_token, _mm512_set1_epi8(static_cast<char>(g)));
-      // Lane byte j takes the byte 8 - j before the token's end, or 0 where
-      // that lies before its first digit.
+      // Lane byte j takes the byte 8 - j before the token's end.
       const __m512i from = _mm512_add_epi8(_mm512_permutexvar_epi8(tokens, ends_at), lane_offset);
       const __m512i first = _mm512_permutexvar_epi8(tokens, firsts_at);
-      __m512i value = octets(values_now, from, first);
+      // And the eight digits before those, times 10^8: below 2^64.
+      __m512i value = _mm512_add_epi64(
+          octets(values_now, from, first),
+          _mm512_mul_epu32(octets(values_now, _mm512_sub_epi8(from, eight), first),
+                           _mm512_set1_epi64(100000000)));
       const auto negative = static_cast<__mmask8>(negatives >> g);
-      if (wide) {
-        // The eight digits before those, times 10^8: below 2^64.
-        value = _mm512_add_epi64(
-            value, _mm512_mul_epu32(octets(values_now, _mm512_sub_epi8(from, eight), first),
-                                    _mm512_set1_epi64(100000000)));
-        const __m512i limit = _mm512_mask_blend_epi64(negative, _mm512_set1_epi64(2147483647),
-                                                      _mm512_set1_epi64(2147483648));
-        out_of_range |= std::uint64_t{_mm512_cmpgt_epu64_mask(value, limit)} << g;
-      }
+      const __m512i limit = _mm512_mask_blend_epi64(negative, _mm512_set1_epi64(2147483647),
+                                                    _mm512_set1_epi64(2147483648));
+      out_of_range |= std::uint64_t{_mm512_cmpgt_epu64_mask(value, limit)} << g;
       value = _mm512_mask_sub_epi64(value, negative, _mm512_setzero_si512(), value);
-      const std::size_t in_group = whole - g < 8 ? whole - g : 8;
-      _mm512_mask_cvtepi64_storeu_epi32(values + g, static_cast<__mmask8>((1U << in_group) - 1),
-                                        value);
+      _mm512_mask_cvtepi64_storeu_epi32(
+          values + g, static_cast<__mmask8>(_bzhi_u32(0xFF, static_cast<unsigned>(whole - g))),
+          value);
     }
     last_values = values_now;
     if (out_of_range == 0) return whole;
