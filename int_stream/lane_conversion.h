@@ -218,10 +218,14 @@ struct lane_conversion {
       negative = Isa::greater32(Isa::either_bits(Isa::evens(s_ab, s_cd), Isa::odds(s_ab, s_cd)),
                                 Isa::splat32(0));
     }
-    // 2147483647, or 2147483648 after a "-".
-    const vec limit = Isa::sub32(Isa::splat32(0x7FFFFFFF), negative);
-    bad = Isa::lane_bits32(Isa::either_bits(Isa::greater32(high, Isa::splat32(21)),
-                                            Isa::above32(magnitude, limit)));
+    // Only values of 2100000000 or more (their first digits 21 or more)
+    // need the whole check: 2147483647, or 2147483648 after a "-".
+    bad = 0;
+    if (Isa::lane_bits32(Isa::greater32(high, Isa::splat32(20))) != 0) [[unlikely]] {
+      const vec limit = Isa::sub32(Isa::splat32(0x7FFFFFFF), negative);
+      bad = Isa::lane_bits32(Isa::either_bits(Isa::greater32(high, Isa::splat32(21)),
+                                              Isa::above32(magnitude, limit)));
+    }
     if constexpr (!minus) return magnitude;
     return Isa::negate_where(magnitude, negative);
   }
