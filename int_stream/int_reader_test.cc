@@ -250,7 +250,7 @@ TEST(IntReader, EveryScanPathReadsTokensOfEveryWidthWhereverABlockEnds) {
       // tokens past the block after it.
       std::string input = filler.substr(0, at);
       if (!input.empty()) input.back() = ' ';
-      input += token + (at % 2 == 0 ? " " : "\n") + filler + filler;
+      input.append(token).append(at % 2 == 0 ? " " : "\n").append(filler).append(filler);
       const std::vector<std::string> expected = model(input);
       for (const scan_path& path : scan_paths().all()) {
         for (std::size_t batch : {std::size_t{7}, run_length}) {

@@ -208,8 +208,7 @@ struct lane_conversion {
     const vec cd = Isa::ten_thousands(quads[2], quads[3]);
     const vec high = Isa::evens(ab, cd);
     // Below 2^32 wherever `high` is 21 or less.
-    const vec magnitude =
-        Isa::add32(Isa::mul32(high, Isa::splat32(100000000)), Isa::odds(ab, cd));
+    const vec magnitude = Isa::add32(Isa::mul32(high, Isa::splat32(100000000)), Isa::odds(ab, cd));
     vec negative = Isa::splat32(0);
     if constexpr (minus) {
       // The sums of each lane's sign bytes, gathered as the digits are.
@@ -223,8 +222,8 @@ struct lane_conversion {
     bad = 0;
     if (Isa::lane_bits32(Isa::greater32(high, Isa::splat32(20))) != 0) [[unlikely]] {
       const vec limit = Isa::sub32(Isa::splat32(0x7FFFFFFF), negative);
-      bad = Isa::lane_bits32(Isa::either_bits(Isa::greater32(high, Isa::splat32(21)),
-                                              Isa::above32(magnitude, limit)));
+      bad = Isa::lane_bits32(
+          Isa::either_bits(Isa::greater32(high, Isa::splat32(21)), Isa::above32(magnitude, limit)));
     }
     if constexpr (!minus) return magnitude;
     return Isa::negate_where(magnitude, negative);
@@ -300,8 +299,7 @@ struct lane_conversion {
     std::ptrdiff_t last_end = -1 - open;
     std::uint64_t bad = 0;  // bit k: token k is out of range
     std::uint64_t in_group = 0;
-    const vec lead =
-        convert_wide_group<minus>(wide_texts(base, ends, last_end), in_group);
+    const vec lead = convert_wide_group<minus>(wide_texts(base, ends, last_end), in_group);
     if (room >= group) {
       Isa::store(values, lead);
     } else {
@@ -318,8 +316,7 @@ struct lane_conversion {
       }
     } else {
       for (std::size_t g = group; g < take; g += group) {
-        const vec v =
-            convert_wide_group<minus>(wide_texts(base, ends, last_end), in_group);
+        const vec v = convert_wide_group<minus>(wide_texts(base, ends, last_end), in_group);
         bad |= in_group << g;
         if (g + group > room) {
           store_some(values + g, v, take - g);

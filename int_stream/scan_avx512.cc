@@ -83,9 +83,9 @@ struct permute_conversion {
     __m512i value = quads(values, from, first);
     if constexpr (eight_digits) {
       // The four digits before those, times 10^4.
-      value = _mm512_add_epi32(
-          value, _mm512_mullo_epi32(quads(values, _mm512_sub_epi8(from, four), first),
-                                    _mm512_set1_epi32(10000)));
+      value = _mm512_add_epi32(value,
+                               _mm512_mullo_epi32(quads(values, _mm512_sub_epi8(from, four), first),
+                                                  _mm512_set1_epi32(10000)));
     }
     return _mm512_mask_sub_epi32(value, static_cast<__mmask16>(negatives >> g),
                                  _mm512_setzero_si512(), value);
@@ -165,10 +165,10 @@ struct permute_conversion {
       const __m512i from = _mm512_add_epi8(_mm512_permutexvar_epi8(tokens, ends_at), lane_offset);
       const __m512i first = _mm512_permutexvar_epi8(tokens, firsts_at);
       // And the eight digits before those, times 10^8: below 2^64.
-      __m512i value = _mm512_add_epi64(
-          octets(values_now, from, first),
-          _mm512_mul_epu32(octets(values_now, _mm512_sub_epi8(from, eight), first),
-                           _mm512_set1_epi64(100000000)));
+      __m512i value =
+          _mm512_add_epi64(octets(values_now, from, first),
+                           _mm512_mul_epu32(octets(values_now, _mm512_sub_epi8(from, eight), first),
+                                            _mm512_set1_epi64(100000000)));
       const auto negative = static_cast<__mmask8>(negatives >> g);
       const __m512i limit = _mm512_mask_blend_epi64(negative, _mm512_set1_epi64(2147483647),
                                                     _mm512_set1_epi64(2147483648));

@@ -39,11 +39,10 @@ struct block_tokens {
   std::uint64_t refused;  // what no block takes (see find_tokens); 0 where it takes the whole block
 };
 
-// The tokens of the block classified as `m`, after the block `carry`. Refused: a byte that is neither whitespace nor in a token (the
-// NUL at the text's end among them), a sign after a digit or a sign, and
-// whitespace after a sign. So every token that ends before the first
-// refused byte is an optional sign and digits, after whitespace or the
-// scan's start.
+// The tokens of the block classified as `m`, after the block `carry`. Refused: a byte that is
+// neither whitespace nor in a token (the NUL at the text's end among them), a sign after a digit or
+// a sign, and whitespace after a sign. So every token that ends before the first refused byte is an
+// optional sign and digits, after whitespace or the scan's start.
 inline block_tokens find_tokens(const byte_classes& m, const block_carry& carry) {
   const std::uint64_t token = m.digit | m.sign;
   const std::uint64_t after_token = (token << 1) | (carry.token >> 63);
@@ -84,7 +83,8 @@ inline const char* stop_in_block(const char* p, const char* start, std::uint64_t
                                  std::size_t taken, Select select) {
   if (taken > 0) {
     // Commonly all of them, the last the highest.
-    if (taken == static_cast<std::size_t>(std::popcount(ends))) return p + 63 - std::countl_zero(ends);
+    if (taken == static_cast<std::size_t>(std::popcount(ends)))
+      return p + 63 - std::countl_zero(ends);
     return p + select(ends, taken - 1);
   }
   while (p > start && (is_digit_byte(static_cast<unsigned char>(p[-1])) ||

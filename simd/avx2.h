@@ -110,7 +110,9 @@ struct avx2 {
   }
   SIMD_INLINE static vec sub_bytes(vec a, vec b) { return _mm256_sub_epi8(a, b); }
   // Each byte of x that is negative as a signed byte made 0.
-  SIMD_INLINE static vec no_negative_bytes(vec x) { return _mm256_max_epi8(x, _mm256_setzero_si256()); }
+  SIMD_INLINE static vec no_negative_bytes(vec x) {
+    return _mm256_max_epi8(x, _mm256_setzero_si256());
+  }
   // a + b in each byte, unsigned, at most 255.
   SIMD_INLINE static vec add_saturated(vec a, vec b) { return _mm256_adds_epu8(a, b); }
   SIMD_INLINE static vec either_bits(vec a, vec b) { return _mm256_or_si256(a, b); }
@@ -154,12 +156,12 @@ struct avx2 {
   // Within each 128-bit half, the even (odd) 32-bit lanes of a, then
   // those of b.
   SIMD_INLINE static vec evens(vec a, vec b) {
-    return _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b),
-                                                 _MM_SHUFFLE(2, 0, 2, 0)));
+    return _mm256_castps_si256(
+        _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _MM_SHUFFLE(2, 0, 2, 0)));
   }
   SIMD_INLINE static vec odds(vec a, vec b) {
-    return _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b),
-                                                 _MM_SHUFFLE(3, 1, 3, 1)));
+    return _mm256_castps_si256(
+        _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _MM_SHUFFLE(3, 1, 3, 1)));
   }
   // All ones in each 32-bit lane where a > b, as signed (greater32) or
   // unsigned (above32) numbers.
@@ -181,7 +183,8 @@ struct avx2 {
   // them.
   SIMD_INLINE static void store_first(std::int32_t* to, vec v, std::size_t n) {
     const vec lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    _mm256_maskstore_epi32(to, _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(n)), lanes), v);
+    _mm256_maskstore_epi32(to, _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(n)), lanes),
+                           v);
   }
   // Stores the lower half of `v`'s values.
   SIMD_INLINE static void store_low_half(std::int32_t* to, vec v) {

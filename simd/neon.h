@@ -96,7 +96,9 @@ struct neon {
   }
   SIMD_INLINE static vec sub_bytes(vec a, vec b) { return vsubq_u8(a, b); }
   // Each byte of x that is negative as a signed byte made 0.
-  SIMD_INLINE static vec no_negative_bytes(vec x) { return vreinterpretq_u8_s8(vmaxq_s8(vreinterpretq_s8_u8(x), vdupq_n_s8(0))); }
+  SIMD_INLINE static vec no_negative_bytes(vec x) {
+    return vreinterpretq_u8_s8(vmaxq_s8(vreinterpretq_s8_u8(x), vdupq_n_s8(0)));
+  }
   // a + b in each byte, unsigned, at most 255.
   SIMD_INLINE static vec add_saturated(vec a, vec b) { return vqaddq_u8(a, b); }
   SIMD_INLINE static vec either_bits(vec a, vec b) { return vorrq_u8(a, b); }
