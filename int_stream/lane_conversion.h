@@ -35,8 +35,9 @@ struct lane_conversion {
   SIMD_INLINE static vec non_digit() { return constant<Isa>(non_digit_bytes); }
   SIMD_INLINE static vec minuses() { return constant<Isa>(minus_bytes); }
 
-  // Each lane of `lane` bytes of `words` holds the text that ends at a
-  // token's terminator, its digits at the top: returns the bytes less '0',
+  // Each lane of `lane` (4 or 8) bytes of `words` holds the text that ends
+  // at a token's terminator, its digits at the top: returns the bytes less
+  // '0',
   // and sets `cleared` to all ones in the lane's highest byte that is not a
   // digit and every byte below it.
   template <int lane>
@@ -47,8 +48,7 @@ struct lane_conversion {
     vec below = Isa::add_saturated(digits, non_digit());
     below = Isa::either_bits(below, Isa::template down<lane, 1>(below));
     below = Isa::either_bits(below, Isa::template down<lane, 2>(below));
-    if constexpr (lane >= 8) below = Isa::either_bits(below, Isa::template down<lane, 4>(below));
-    if constexpr (lane == 16) below = Isa::either_bits(below, Isa::template down<lane, 8>(below));
+    if constexpr (lane == 8) below = Isa::either_bits(below, Isa::template down<lane, 4>(below));
     cleared = Isa::top_bit_bytes(below);
     return digits;
   }
@@ -175,9 +175,9 @@ struct lane_conversion {
     }
   };
 
-  // The values of the next `group` tokens, of up to sixteen digits, as
-  // wide_texts finds them, in order; and in `bad` bit k set where token k
-  // is out of the 32-bit range. Four vectors of lanes of sixteen bytes,
+  // The values of the next `group` tokens, of up to sixteen digits (and a
+  // sign), as wide_texts finds them, in order; and in `bad` bit k set where
+  // token k is out of the 32-bit range. Four vectors of lanes of sixteen bytes,
   // vector j holding tokens j, j + 4 and so on (one to each 128-bit
   // block), so that the values combined from them come out in order.
   template <bool minus>
@@ -288,10 +288,9 @@ struct lane_conversion {
     }
   }
 
-  // The same for tokens of up to sixteen digits, and a sign before them,
-  // the first of which may have started `open` bytes before the block,
-  // returning how many of them it took: all, or those before the first out
-  // of range.
+  // The same for tokens of up to sixteen characters, the first of which
+  // may have started `open` bytes before the block, returning how many of
+  // them it took: all, or those before the first out of range.
   template <bool minus>
   SIMD_INLINE std::size_t convert_wide(const char* base, int open, std::uint64_t ends,
                                        std::size_t take, std::size_t room,
@@ -299,11 +298,11 @@ struct lane_conversion {
     std::ptrdiff_t last_end = -1 - open;
     std::uint64_t bad = 0;  // bit k: token k is out of range
     std::uint64_t in_group = 0;
-    const vec lead = convert_wide_group<minus>(wide_texts(base, ends, last_end), in_group);
+    const vec first = convert_wide_group<minus>(wide_texts(base, ends, last_end), in_group);
     if (room >= group) {
-      Isa::store(values, lead);
+      Isa::store(values, first);
     } else {
-      store_some(values, lead, take);
+      store_some(values, first, take);
     }
     bad = in_group;
     if (take <= 8 && room >= 8) {
@@ -334,8 +333,7 @@ struct lane_conversion {
                                      std::uint64_t t, std::uint64_t ends, std::size_t take,
                                      std::int32_t* values, std::size_t room) const {
     // The token that the block before left open, its last `open` bytes,
-    // ends here (if it does) after countr_one(t) more bytes. (One bit set
-    // keeps the count from the scan of a zero word.)
+    // ends here (if it does) after countr_one(t) more bytes.
     const int open = std::countl_one(before.token);
     const int crossing = open + std::countr_one(t);
     // Most texts have no negative values, or few: then the values look for
@@ -362,8 +360,9 @@ struct lane_conversion {
       }
       return take;
     }
-    // Runs of 17 token bytes: a token longer than sixteen digits and a
-    // sign, which the scalar path reads, with all after it.
+    // Runs of 17 token bytes: a token of more than sixteen characters (a
+    // sign and sixteen digits, or more digits), which the scalar path
+    // reads, with all after it.
     const std::uint64_t sixteen = eight & (eight >> 8);
     const std::uint64_t longer = sixteen & (t >> 16);
     if (longer != 0 || crossing > 16) [[unlikely]] {

@@ -1,9 +1,10 @@
 // The scanner's AVX-512 kernel: the block loop over AVX-512's primitives,
 // with a conversion of its own, since AVX-512 can gather the tokens itself:
 // their ends and first digits in order by byte compression, each token's
-// digits moved to the top of a 64-bit lane by a byte permute from this
-// block and the one before, then combined in pairs, quads and octets by
-// multiply-adds.
+// digits moved to the top of lanes of its own by a byte permute from this
+// block and the one before (sixteen tokens in 32-bit lanes where none has
+// more than eight digits, else eight in 64-bit lanes), then combined in
+// pairs, quads and octets by multiply-adds.
 #include "int_stream/scan_kernel.h"
 #include "simd/byte_table.h"
 
@@ -34,7 +35,8 @@ constexpr simd::byte_table lane_offset_table([](int k) { return k % 8 - 8; });
 constexpr simd::byte_table short_token_table([](int k) { return k / 4; });
 constexpr simd::byte_table short_offset_table([](int k) { return k % 4 - 4; });
 
-// A Conversion for scan_windows (scan_loop.h), eight tokens at a time.
+// A Conversion for scan_windows (scan_loop.h), sixteen or eight tokens at
+// a time.
 struct permute_conversion {
   __m512i index = _mm512_load_si512(index_table.bytes);
   __m512i after_index = _mm512_load_si512(after_index_table.bytes);
@@ -71,7 +73,7 @@ struct permute_conversion {
   }
 
   // The values of the next 16 tokens from g on, of up to four digits each
-  // (or where `eight`, up to eight), in 32-bit lanes, negated where
+  // (or where `eight_digits`, up to eight), in 32-bit lanes, negated where
   // `negatives` says.
   template <bool eight_digits>
   SIMD_INLINE __m512i short_values(__m512i values, __m512i ends_at, __m512i firsts_at,

@@ -45,19 +45,8 @@ struct avx2 {
   // Byte tests, one lane of all ones or zeros per byte, and the bits of a
   // window's worth of them, the first byte lowest.
   using mask = vec;
-  SIMD_INLINE static vec splat(unsigned char b) { return _mm256_set1_epi8(static_cast<char>(b)); }
-  // Hides `v`'s value from the compiler, which would otherwise build a
-  // constant again inside a loop, three instructions each time.
-  SIMD_INLINE static void hold(vec& v) {
-#if defined(__GNUC__)
-    asm("" : "+x"(v));
-#endif
-  }
-  // 16 bytes in each 128-bit lane; then for each byte x of `x`, entry
-  // x & 15 of `table`'s lane, or 0 where x is 0x80 or more.
-  SIMD_INLINE static vec repeat16(const unsigned char* bytes) {
-    return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
-  }
+  // For each byte x of `x`, entry x & 15 of the 16 entries that `table`
+  // holds in each 128-bit lane, or 0 where x is 0x80 or more.
   SIMD_INLINE static vec lookup_low_bits(vec table, vec x) { return _mm256_shuffle_epi8(table, x); }
   SIMD_INLINE static mask equal(vec a, vec b) { return _mm256_cmpeq_epi8(a, b); }
   // The bytes from `first` to first + span, as unsigned bytes, given
@@ -123,10 +112,9 @@ struct avx2 {
     return _mm256_cmpgt_epi8(_mm256_setzero_si256(), a);
   }
   // `x` moved `bytes` bytes towards the first within each lane of `lane`
-  // (4, 8 or 16) bytes, zeros coming in.
+  // (4 or 8) bytes, zeros coming in.
   template <int lane, int bytes>
   SIMD_INLINE static vec down(vec x) {
-    if constexpr (lane == 16) return _mm256_srli_si256(x, bytes);
     if constexpr (lane == 8) return _mm256_srli_epi64(x, 8 * bytes);
     return _mm256_srli_epi32(x, 8 * bytes);
   }

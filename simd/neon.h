@@ -34,11 +34,8 @@ struct neon {
   // Byte tests, one lane of all ones or zeros per byte, and the bits of a
   // window's worth of them, the first byte lowest.
   using mask = vec;
-  SIMD_INLINE static vec splat(unsigned char b) { return vdupq_n_u8(b); }
-  SIMD_INLINE static void hold(vec& /*v*/) {}
-  // 16 bytes; then for each byte x of `x`, entry x & 15 of `table` (also
-  // where x is 0x80 or more, which no entry below 0x80 equals).
-  SIMD_INLINE static vec repeat16(const unsigned char* bytes) { return vld1q_u8(bytes); }
+  // For each byte x of `x`, entry x & 15 of `table` (also where x is 0x80
+  // or more, which no entry below 0x80 equals).
   SIMD_INLINE static vec lookup_low_bits(vec table, vec x) {
     return vqtbl1q_u8(table, vandq_u8(x, vdupq_n_u8(15)));
   }
@@ -109,10 +106,9 @@ struct neon {
     return vreinterpretq_u8_s8(vshrq_n_s8(vreinterpretq_s8_u8(a), 7));
   }
   // `x` moved `bytes` bytes towards the first within each lane of `lane`
-  // (4, 8 or 16) bytes, zeros coming in.
+  // (4 or 8) bytes, zeros coming in.
   template <int lane, int bytes>
   SIMD_INLINE static vec down(vec x) {
-    if constexpr (lane == 16) return vextq_u8(x, vdupq_n_u8(0), bytes);
     if constexpr (lane == 8)
       return vreinterpretq_u8_u64(vshrq_n_u64(vreinterpretq_u64_u8(x), 8 * bytes));
     return vreinterpretq_u8_u32(vshrq_n_u32(vreinterpretq_u32_u8(x), 8 * bytes));

@@ -39,16 +39,8 @@ struct sse4 {
   // Byte tests, one lane of all ones or zeros per byte, and the bits of a
   // window's worth of them, the first byte lowest.
   using mask = vec;
-  SIMD_INLINE static vec splat(unsigned char b) { return _mm_set1_epi8(static_cast<char>(b)); }
-  // Nothing: with 16 registers and two-operand instructions, constants
-  // held in registers (as AVX2's hold does) measured slower than those the
-  // compiler reloads from memory.
-  SIMD_INLINE static void hold(vec& /*v*/) {}
-  // 16 bytes; then for each byte x of `x`, entry x & 15 of `table`, or 0
-  // where x is 0x80 or more.
-  SIMD_INLINE static vec repeat16(const unsigned char* bytes) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  }
+  // For each byte x of `x`, entry x & 15 of `table`, or 0 where x is 0x80
+  // or more.
   SIMD_INLINE static vec lookup_low_bits(vec table, vec x) { return _mm_shuffle_epi8(table, x); }
   SIMD_INLINE static mask equal(vec a, vec b) { return _mm_cmpeq_epi8(a, b); }
   // The bytes from `first` to first + span, as unsigned bytes, given
@@ -107,10 +99,9 @@ struct sse4 {
   // All ones in each byte whose top bit is set.
   SIMD_INLINE static vec top_bit_bytes(vec a) { return _mm_cmpgt_epi8(_mm_setzero_si128(), a); }
   // `x` moved `bytes` bytes towards the first within each lane of `lane`
-  // (4, 8 or 16) bytes, zeros coming in.
+  // (4 or 8) bytes, zeros coming in.
   template <int lane, int bytes>
   SIMD_INLINE static vec down(vec x) {
-    if constexpr (lane == 16) return _mm_srli_si128(x, bytes);
     if constexpr (lane == 8) return _mm_srli_epi64(x, 8 * bytes);
     return _mm_srli_epi32(x, 8 * bytes);
   }
