@@ -344,16 +344,20 @@ struct lane_conversion {
     const std::uint64_t two = t & (t >> 1);
     const std::uint64_t four = two & (two >> 2);
     const std::uint64_t eight = four & (four >> 4);
-    if ((eight & (t >> 8)) == 0 && crossing <= 8) {
-      // Lanes of four pay where they fill more vectors than lanes of eight
-      // would: past twelve tokens.
-      if (take > 12 && (four & (t >> 4)) == 0 && crossing <= 4) {
-        if (minus) {
-          convert_narrow<4, true>(p, ends, take, room, values);
-        } else {
-          convert_narrow<4, false>(p, ends, take, room, values);
-        }
-      } else if (minus) {
+    // Lanes of four pay where they fill more vectors than lanes of eight
+    // would: past twelve tokens.
+    const bool past_four = ((four & (t >> 4)) != 0) | (crossing > 4) | (take <= 12);
+    const bool past_eight = ((eight & (t >> 8)) != 0) | (crossing > 8);
+    if (!past_four) {
+      if (minus) {
+        convert_narrow<4, true>(p, ends, take, room, values);
+      } else {
+        convert_narrow<4, false>(p, ends, take, room, values);
+      }
+      return take;
+    }
+    if (!past_eight) {
+      if (minus) {
         convert_narrow<8, true>(p, ends, take, room, values);
       } else {
         convert_narrow<8, false>(p, ends, take, room, values);
