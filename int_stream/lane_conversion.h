@@ -13,8 +13,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "int_stream/byte_classes.h"
-#include "int_stream/digits.h"
 #include "int_stream/scan_constants.h"
 #include "int_stream/scan_loop.h"
 #include "int_stream/scan_windows.h"

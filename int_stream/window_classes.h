@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "int_stream/byte_classes.h"
 #include "int_stream/scan_constants.h"
 #include "int_stream/scan_windows.h"
 #include "simd/byte_table.h"
