@@ -227,9 +227,10 @@ TEST(IntReader, EveryScanPathReadsTokensOfEveryWidthWhereverABlockEnds) {
   // their lanes and leave longer tokens to the scalar path, and a token
   // that starts in one block ends in the next. Its digits: mixed, leading
   // zeros before a small value, or the 32-bit limits and one past them
-  // after leading zeros.
+  // after leading zeros. And tokens that a block refuses, or ends at a
+  // sign, where the next block has none.
   const std::string filler = "7 12 345 6 89 1 2 3 45 6 78 9 0 12 3 4 56 7 8 90 1 2 34 5 6 78 ";
-  std::vector<std::string> tokens;
+  std::vector<std::string> tokens = {"-", "+", "--5", "+-5", "5-3", "5+3", "12x"};
   for (std::size_t width = 1; width <= 20; ++width) {
     std::string mixed;
     for (std::size_t k = 0; k < width; ++k) mixed += static_cast<char>('1' + (k * 7 + 3) % 9);
@@ -244,11 +245,12 @@ TEST(IntReader, EveryScanPathReadsTokensOfEveryWidthWhereverABlockEnds) {
       }
     }
   }
+  const std::string fillers = filler + filler;
   for (const std::string& token : tokens) {
-    for (std::size_t at = 0; at <= 70; ++at) {
+    for (std::size_t at = 0; at <= 80; ++at) {
       // Short tokens up to `at`, ended by a space, then the token and short
       // tokens past the block after it.
-      std::string input = filler.substr(0, at);
+      std::string input = fillers.substr(0, at);
       if (!input.empty()) input.back() = ' ';
       input.append(token).append(at % 2 == 0 ? " " : "\n").append(filler).append(filler);
       const std::vector<std::string> expected = model(input);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "int_stream/int_reader.h"
@@ -17,9 +18,10 @@
 namespace int_stream {
 namespace {
 
-// `count` tokens that every scanner takes whole, after a blank as a run
+// `count` tokens that every vector scanner takes whole (and the portable
+// one too where they have at most seven digits), after a blank as a run
 // starts after the value that ended the last one, and each followed by a
-// space: of `fewest` to `most` (at most seven) digits, the widths in turn,
+// space: of `fewest` to `most` (at most nine) digits, the widths in turn,
 // a "-" before every third where `signs`.
 std::string plain_tokens(std::size_t count, std::size_t fewest, std::size_t most, bool signs) {
   std::string text = " ";
@@ -71,12 +73,12 @@ TEST(ScanRoom, EveryPathStoresNothingPastTheRoomWhateverIsLeftOver) {
   // A scanner is called as the reader calls it: with the room that is
   // left, again after each token it leaves to scan_simple_int. So a room
   // that the tokens fill leaves every remainder, 1 to 7, after the groups
-  // of eight that a scanner may store at once.
+  // of eight that a scanner may store at once, in lanes of each width.
   struct shape {
     std::size_t fewest, most;
     bool signs;
   };
-  const shape shapes[] = {{1, 1, false}, {1, 4, true}, {5, 7, true}};
+  const shape shapes[] = {{1, 1, false}, {1, 4, true}, {5, 7, true}, {8, 9, true}};
   for (const auto& [fewest, most, signs] : shapes) {
     for (std::size_t tokens = 1; tokens <= run_length + 8; ++tokens) {
       const std::string text = plain_tokens(tokens, fewest, most, signs);
@@ -127,8 +129,10 @@ TEST(ScanRoom, EveryPathStoresNothingPastTheRoomWhateverIsLeftOver) {
           }
           ASSERT_TRUE(room.guards_intact());
           // Where the processor is big-endian, the portable scan and
-          // scan_simple_int leave every token to read_int.
-          if constexpr (std::endian::native == std::endian::little) {
+          // scan_simple_int leave every token to read_int, and they leave
+          // those of eight digits or more everywhere.
+          if (std::endian::native == std::endian::little &&
+              (most <= 7 || std::string_view(path.name) != "portable")) {
             ASSERT_EQ(count, std::min(max, tokens));
           }
         }
