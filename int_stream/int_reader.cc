@@ -160,6 +160,7 @@ read_status reject_range(int_reader& r, const std::string& sign, std::uint64_t d
 }  // namespace
 
 void open_fd_reader(int_reader& r, int fd, int_writer* pending) {
+  std::memset(r.room, ' ', reader_lead);
   r.scan = scan_paths().best();
   r.fd = fd;
   r.bytes = {};

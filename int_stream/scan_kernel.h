@@ -12,6 +12,7 @@
 #endif
 
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -19,8 +20,10 @@
 #include "int_stream/byte_classes.h"
 #include "int_stream/digits.h"
 #include "int_stream/fallback_count.h"
+#include "int_stream/scan_constants.h"
 #include "int_stream/scan_kernels.h"
 #include "int_stream/scan_windows.h"
+#include "simd/byte_table.h"
 #include "simd/target_region.h"
 #include "simd/targets.h"
 
