@@ -14,6 +14,7 @@
 #include "int_stream/int_reader.h"
 #include "int_stream/scan_paths.h"
 #include "test_support/input_rules.h"
+
 // GCC says it builds with AddressSanitizer by __SANITIZE_ADDRESS__, clang
 // by __has_feature; only such a build has the sanitizer's header.
 #if defined(__SANITIZE_ADDRESS__)
@@ -26,7 +27,6 @@
 #ifdef SCAN_ROOM_ASAN
 #include <sanitizer/asan_interface.h>
 #endif
-
 
 namespace int_stream {
 namespace {
@@ -49,7 +49,6 @@ void unpoison(const void* at, std::size_t bytes) {
   static_cast<void>(bytes);
 #endif
 }
-
 
 // `count` tokens that every vector scanner takes whole (and the portable
 // one too where they have at most seven digits), after a blank as a run
