@@ -55,11 +55,16 @@ std::string long_tokens() {  // 9 to 11 characters: signs, leading zeros
 // that no node is reached twice; then `queries` random queries. Where
 // `shared`, the last pair names node 3 as a child of node 2 instead, so
 // that node 3 is reached twice and the depth-first walk sums the forest.
-std::string forest_text(std::int32_t queries, std::uint64_t seed, bool shared = false) {
+// Its weights lie from -1000 to 1000, or where `full_width` anywhere in
+// the 32-bit range.
+std::string forest_text(std::int32_t queries, std::uint64_t seed, bool shared = false,
+                        bool full_width = false) {
   std::mt19937_64 bits(seed);
   std::string text = std::to_string(forest_nodes) + "\n";
   for (std::int32_t v = 1; v <= forest_nodes; ++v)
-    text += std::to_string(static_cast<std::int32_t>(bits() % 2001) - 1000) + " ";
+    text += std::to_string(full_width ? static_cast<std::int32_t>(bits() >> 32)
+                                      : static_cast<std::int32_t>(bits() % 2001) - 1000) +
+            " ";
   // Appended piece by piece: "\n" + std::to_string(v) sets off a false
   // -Wrestrict in GCC 12.
   for (std::int32_t v = 2; v < forest_nodes; ++v)
@@ -182,10 +187,13 @@ void answer_queries(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  static const std::string texts[] = {tree_tokens(), grid_tokens(), long_tokens()};
-  static const char* kinds[] = {"tree_tokens", "grid_tokens", "long_tokens"};
+  // The fourth, a forest's text with full-width weights: long tokens in a
+  // run of short ones.
+  static const std::string texts[] = {tree_tokens(), grid_tokens(), long_tokens(),
+                                      forest_text(0, 9, false, true)};
+  static const char* kinds[] = {"tree_tokens", "grid_tokens", "long_tokens", "forest_tokens"};
   for (const int_stream::scan_path& path : int_stream::scan_paths().all())
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < 4; ++k)
       benchmark::RegisterBenchmark((std::string("scan/") + kinds[k] + "/" + path.name).c_str(),
                                    scan, path.run, texts[k]);
   for (const subtree_sums::packer_path& path : subtree_sums::packer_paths().all())

@@ -32,26 +32,29 @@ constexpr bool is_whitespace_byte(unsigned char c) {
 constexpr bool is_digit_byte(unsigned char c) { return digit_range.holds(c); }
 constexpr bool is_sign_byte(unsigned char c) { return c == minus_sign || c == plus_sign; }
 
-// Whitespace by a byte's low four bits, for the vector paths' table
-// lookups: no two whitespace bytes share their low four bits and all lie
-// below 0x80, so entry k holds the one whitespace byte whose low bits are k
-// (or, where none is, a byte whose low bits are not k): a byte below 0x80
-// is whitespace where the entry for its low bits equals it. The vector
+// A class of bytes by their low four bits, for the vector paths' table
+// lookups: no two bytes of the class share their low four bits and all lie
+// below 0x80, so entry k holds the one byte of the class whose low bits are
+// k (or, where none is, a byte whose low bits are not k): a byte below 0x80
+// is in the class where the entry for its low bits equals it. The vector
 // lookups give 0 for bytes from 0x80 on, which then equal no byte.
 struct low_bits_table {
   unsigned char entry[16];
 };
-constexpr low_bits_table whitespace_by_low_bits() {
+constexpr low_bits_table by_low_bits(bool (*in_class)(unsigned char)) {
   low_bits_table t{};
   for (int k = 0; k < 16; ++k) t.entry[k] = static_cast<unsigned char>(k ^ 1);
   for (int c = 0; c < 256; ++c) {
-    if (!is_whitespace_byte(static_cast<unsigned char>(c))) continue;
+    if (!in_class(static_cast<unsigned char>(c))) continue;
     // Not a constant expression, so a compile-time error, where the
-    // definition above breaks the table's premise.
-    if (c >= 0x80 || t.entry[c & 15] != ((c & 15) ^ 1)) throw "whitespace shares low bits";
+    // definitions above break the table's premise.
+    if (c >= 0x80 || t.entry[c & 15] != ((c & 15) ^ 1)) throw "a class shares low bits";
     t.entry[c & 15] = static_cast<unsigned char>(c);
   }
   return t;
 }
+// Whitespace and the signs, each found so by one lookup and one compare.
+constexpr low_bits_table whitespace_by_low_bits() { return by_low_bits(is_whitespace_byte); }
+constexpr low_bits_table signs_by_low_bits() { return by_low_bits(is_sign_byte); }
 
 }  // namespace int_stream

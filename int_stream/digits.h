@@ -3,9 +3,7 @@
 // writing them.
 #pragma once
 
-#include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "int_stream/byte_classes.h"
 
@@ -20,15 +18,6 @@ constexpr std::uint64_t every_byte(unsigned char b) { return 0x0101010101010101U
 // differ from it only in the low four bits.)
 inline constexpr std::uint64_t ascii_zeros = every_byte(digit_range.first);
 static_assert((digit_range.first & 0x0F) == 0 && digit_range.size() <= 16);
-
-// The eight bytes of text at `p` as a number, the first byte lowest, as
-// convert_digits takes them, whatever the processor's byte order.
-inline std::uint64_t text_word(const char* p) {
-  std::uint64_t bytes = 0;
-  std::memcpy(&bytes, p, 8);
-  if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
-  return bytes;
-}
 
 // Bit 7 set in each byte of `d` (text XORed with ascii_zeros) that is not a
 // digit: a value of 10 or more either has bit 7 set or reaches it once

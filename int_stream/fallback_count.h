@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// A count of the windows that the vector scans could not convert
-// themselves and read with their scalar fallback (take_window). Ordinary
-// text never goes there; the tests read the count to show that a vector
-// path has not quietly stopped being one, since the fallback gives the same
-// values, only slower.
+// A count of the blocks in which a vector scan's conversion left a token
+// that it should have taken (one too long for its lanes, or out of range),
+// handing it to the scalar path. Ordinary text never goes there; the tests
+// read the count to show that a vector path has not quietly stopped being
+// one, since the scalar path gives the same values, only slower.
 #pragma once
 
 #include <atomic>
@@ -15,13 +15,13 @@ namespace detail {
 inline std::atomic<std::uint64_t> fallback_windows{0};
 }  // namespace detail
 
-// Called by a scan on the fallback path alone, which is rare enough that a
-// count costs nothing that shows.
+// Called by a scan on that path alone, which is rare enough that a count
+// costs nothing that shows.
 inline void count_fallback_window() {
   detail::fallback_windows.fetch_add(1, std::memory_order_relaxed);
 }
 
-// The windows read by the fallback since the program started.
+// The blocks so handed on since the program started.
 inline std::uint64_t fallback_windows() {
   return detail::fallback_windows.load(std::memory_order_relaxed);
 }

@@ -162,6 +162,7 @@ read_status reject_range(reader_state& r, const std::string& sign, std::uint64_t
 }  // namespace
 
 void open_fd_reader(int_reader& r, int fd, int_writer* pending) {
+  std::memset(r.room, ' ', reader_lead);
   r.scan = scan_paths().best();
   r.fd = fd;
   r.bytes = {};

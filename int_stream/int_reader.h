@@ -21,6 +21,9 @@ class int_writer;
 inline constexpr std::size_t reader_capacity = 1 << 17;
 // Room past the data for the widest load of a scan: 64 bytes.
 inline constexpr std::size_t reader_padding = 64;
+// Room before the data for the bytes before a position that a scan reads
+// (token_scanner.h), which hold spaces.
+inline constexpr std::size_t reader_lead = 16;
 
 enum class read_status : std::uint8_t {
   ok,
@@ -48,7 +51,8 @@ namespace detail {
 // block has `reader_padding` bytes to spare past its capacity, all NULs
 // from `end` on, so that 64 bytes can be loaded at once from any position
 // before `end`, and eight from `end` itself, without reading a byte never
-// written. Runs of values are scanned by `scan`.
+// written; and `reader_lead` spaces before it, which a scan may read
+// before its position. Runs of values are scanned by `scan`.
 struct reader_state {
   int fd = -1;             // source descriptor, or -1 for `bytes`
   std::string_view bytes;  // what is left of the byte source
@@ -57,16 +61,18 @@ struct reader_state {
   int failure = 0;                // ...with this errno, unless it is 0
   int_writer* pending = nullptr;  // flushed before any read that may block
   token_scanner scan = nullptr;
-  const char* pos = block;
-  const char* end = block;
+  const char* pos = room + reader_lead;
+  const char* end = room + reader_lead;
   std::uint64_t fills = 0;  // how many times the block has been refilled
   std::uint64_t taken = 0;  // bytes read from the source so far
   bool at_end = false;      // the source has no more bytes
   int error_number = 0;     // errno of a failed read(2), or 0
   std::string bad_token;    // after not_integer/out_of_range: the token
-  // Only the bytes read and the padding after them are ever written, so a
-  // static reader takes from the system only the pages its input fills.
-  char block[reader_capacity + reader_padding];
+  // Only the lead, the bytes read and the padding after them are ever
+  // written, so a static reader takes from the system only the pages its
+  // input fills.
+  char room[reader_lead + reader_capacity + reader_padding];
+  char* const block = room + reader_lead;
 };
 
 // read_run's part that never blocks, below.

@@ -233,8 +233,8 @@ std::string token_text(std::mt19937& random, std::size_t tokens, std::uint32_t w
 
 TEST(IntReader, EveryScanPathReadsAsTheRulesSay) {
   std::mt19937 random(64);
-  // The widths where a vector path changes how it converts a window: four
-  // digits (three after a "-"), eight (seven), and wider.
+  // The widths where a vector path changes how it converts a block: four
+  // characters (a sign among them), eight, and wider.
   for (int round = 0; round < 4500; ++round) {
     const std::uint32_t widths[] = {4, 8, 10};
     const std::string input = token_text(random, 1 + random() % 120, widths[round % 3]);
@@ -247,14 +247,62 @@ TEST(IntReader, EveryScanPathReadsAsTheRulesSay) {
   }
 }
 
+TEST(IntReader, EveryScanPathReadsTokensOfEveryWidthWhereverABlockEnds) {
+  // One token of 1 to 20 digits, bare or after a sign, among short ones
+  // and at every place before, across and after the end of a scan's first
+  // 64-byte block: the vector paths convert up to 16 digits and a sign in
+  // their lanes and leave longer tokens to the scalar path, and a token
+  // that starts in one block ends in the next. Its digits: mixed, leading
+  // zeros before a small value, or the 32-bit limits and one past them
+  // after leading zeros. And tokens that a block refuses, or ends at a
+  // sign, where the next block has none.
+  const std::string filler = "7 12 345 6 89 1 2 3 45 6 78 9 0 12 3 4 56 7 8 90 1 2 34 5 6 78 ";
+  std::vector<std::string> tokens = {"-", "+", "--5", "+-5", "5-3", "5+3", "12x"};
+  for (std::size_t width = 1; width <= 20; ++width) {
+    std::string mixed;
+    for (std::size_t k = 0; k < width; ++k) mixed += static_cast<char>('1' + (k * 7 + 3) % 9);
+    std::string zeros(width, '0');
+    zeros.back() = '7';
+    for (const char* sign : {"", "-", "+"}) {
+      tokens.push_back(sign + mixed);
+      tokens.push_back(sign + zeros);
+      if (width >= 10) {
+        for (const char* limit : {"2147483647", "2147483648", "2147483649"})
+          tokens.push_back(sign + std::string(width - 10, '0') + limit);
+      }
+    }
+  }
+  const std::string fillers = filler + filler;
+  for (const std::string& token : tokens) {
+    for (std::size_t at = 0; at <= 80; ++at) {
+      // Short tokens up to `at`, ended by a space, then the token and short
+      // tokens past the block after it.
+      std::string input = fillers.substr(0, at);
+      if (!input.empty()) input.back() = ' ';
+      input.append(token).append(at % 2 == 0 ? " " : "\n").append(filler).append(filler);
+      const std::vector<std::string> expected = model(input);
+      for (const scan_path& path : scan_paths().all()) {
+        for (std::size_t batch : {std::size_t{7}, run_length}) {
+          ASSERT_EQ(read_all(input, reader_capacity, batch, path.run), expected)
+              << path.name << ", batch " << batch << " on \"" << input << '"';
+        }
+      }
+    }
+  }
+}
+
 TEST(IntReader, EveryScanPathStopsAtTheEndWhateverLiesPastIt) {
   // Past the NUL at the end, the padding holds what an earlier read left:
   // here digits and spaces that would extend the last token or add more.
   for (const scan_path& path : scan_paths().all()) {
     for (std::size_t at = 0; at < 64; ++at) {
-      alignas(64) char block[128 + reader_padding];
-      std::memset(block, '7', sizeof block);
-      for (std::size_t k = 1; k < sizeof block; k += 3) block[k] = ' ';
+      // As in the reader's block: spaces before it, which a scanner may
+      // read.
+      alignas(64) char room[reader_lead + 128 + reader_padding];
+      std::memset(room, ' ', reader_lead);
+      char* const block = room + reader_lead;
+      std::memset(block, '7', 128 + reader_padding);
+      for (std::size_t k = 1; k < 128 + reader_padding; k += 3) block[k] = ' ';
       std::string text(at, ' ');
       for (std::size_t k = 0; k + 1 < at; k += 3) text.replace(k, 2, "12");
       std::memcpy(block, text.data(), at);

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The conversion of a window's tokens for the instruction sets without
+// The conversion of a block's tokens for the instruction sets without
 // byte compression (AVX2, x86-64-v2, NEON), written once over their
 // primitives: each token's text, the bytes that end at its terminator,
 // loaded straight into a vector lane of its own, so that its digits lie at
 // the lane's top; then whatever lies below its first digit cleared, and
-// the digits combined in pairs, quads and octets by multiply-adds. A
-// Conversion for scan_windows (scan_loop.h).
+// the digits combined in pairs, quads and octets by multiply-adds. Lanes
+// of 4, 8 or 16 bytes, the narrowest that the block's longest token fits.
+// A Conversion for scan_windows (scan_loop.h).
 #pragma once
 
 #include <bit>
@@ -13,11 +14,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "int_stream/byte_classes.h"
-#include "int_stream/digits.h"
+#include "int_stream/scan_constants.h"
 #include "int_stream/scan_loop.h"
 #include "int_stream/scan_windows.h"
 #include "int_stream/window_classes.h"
+#include "simd/byte_table.h"
 #include "simd/target_region.h"
 
 namespace int_stream {
@@ -28,95 +29,66 @@ struct lane_conversion {
   // Tokens converted at once: one vector of 32-bit values.
   static constexpr std::size_t group = Isa::width / 4;
 
-  const char* start;
-  // The first window, after eight spaces: the bytes before the scan's start
-  // may lie outside the block, and a token that ends within eight bytes of
-  // it is read from here. After it, the eight bytes before any window are
-  // the text before it.
-  alignas(64) char first[64 + 64];
+  // The byte constants (scan_constants.h).
+  SIMD_INLINE static vec zeros() { return constant<Isa>(zero_bytes); }
+  SIMD_INLINE static vec non_digit() { return constant<Isa>(non_digit_bytes); }
+  SIMD_INLINE static vec minuses() { return constant<Isa>(minus_bytes); }
 
-  // The byte constants, made once before the scan's loop.
-  vec zeros = Isa::splat(digit_range.first);
-  vec non_digit = Isa::splat(non_digit_offset);
-  vec minus_bytes = Isa::splat(minus_sign);
-
-  SIMD_INLINE explicit lane_conversion(const char* position) : start(position) {
-    std::memset(first + 56, ' ', 8);
-    Isa::hold(zeros);
-    Isa::hold(non_digit);
-    Isa::hold(minus_bytes);
-  }
-  lane_conversion(const lane_conversion&) = delete;
-  lane_conversion& operator=(const lane_conversion&) = delete;
-
-  // Each lane of `lane` bytes of `words` holds the text that ends at a
-  // token's terminator, its digits at the top: returns the digit values
-  // with everything below the lane's highest byte that is not a digit
-  // cleared, and all ones in `signs` where that byte is a "-" (a lane's top
-  // byte is a digit, so such a lane is positive as a signed number). Where
-  // no token has a "-" (`minus` false), `signs` is left as it is.
-  template <int lane, bool minus>
-  SIMD_INLINE vec clear_below_digits(vec words, vec& signs) const {
-    const vec digits = Isa::sub_bytes(words, zeros);
+  // Each lane of `lane` (4 or 8) bytes of `words` holds the text that ends
+  // at a token's terminator, its digits at the top: returns the bytes less
+  // '0',
+  // and sets `cleared` to all ones in the lane's highest byte that is not a
+  // digit and every byte below it.
+  template <int lane>
+  SIMD_INLINE vec digit_values(vec words, vec& cleared) const {
+    const vec digits = Isa::sub_bytes(words, zeros());
     // Bit 7 is set in each byte that is not a digit, then in every byte
     // below the highest of them in its lane.
-    vec below = Isa::add_saturated(digits, non_digit);
+    vec below = Isa::add_saturated(digits, non_digit());
     below = Isa::either_bits(below, Isa::template down<lane, 1>(below));
     below = Isa::either_bits(below, Isa::template down<lane, 2>(below));
     if constexpr (lane == 8) below = Isa::either_bits(below, Isa::template down<lane, 4>(below));
-    const vec cleared = Isa::top_bit_bytes(below);
-    if constexpr (minus) {
-      const vec before = Isa::but_not(cleared, Isa::template down<lane, 1>(cleared));
-      signs = Isa::both_bits(before, Isa::equal(words, minus_bytes));
-    }
-    return Isa::but_not(digits, cleared);
+    cleared = Isa::top_bit_bytes(below);
+    return digits;
   }
 
-  // The values of tokens of one to four digits (three after a "-") whose
-  // texts end at the top of the 32-bit lanes of `words`; where `minus` is
-  // false, none has a "-".
+  // All ones where a lane's byte just below its digits is a "-": the only
+  // "-" whose byte above is not cleared, since a lane's top byte is a
+  // digit.
+  template <int lane>
+  SIMD_INLINE vec minus_signs(vec words, vec cleared) const {
+    return Isa::but_not(Isa::equal(words, minuses()), Isa::template down<lane, 1>(cleared));
+  }
+
+  // The values of tokens of one to four characters whose texts end at the
+  // top of the 32-bit lanes of `words`; where `minus` is false, none has a
+  // "-". (A lane of signs is positive as a signed number where its token
+  // has a "-": its top byte, a digit, is never one.)
   template <bool minus>
   SIMD_INLINE vec convert_short_words(vec words) const {
-    vec signs;
-    const vec values = Isa::hundreds(Isa::tens(clear_below_digits<4, minus>(words, signs)));
+    vec cleared;
+    const vec digits = digit_values<4>(words, cleared);
+    const vec values = Isa::hundreds(Isa::tens(Isa::but_not(digits, cleared)));
     if constexpr (!minus) return values;
-    return Isa::negate_where(values, Isa::template positive_lanes<4>(signs));
+    return Isa::negate_where(values,
+                             Isa::template positive_lanes<4>(minus_signs<4>(words, cleared)));
   }
 
-  // The values of `group` tokens of one to four digits (three after a "-"),
-  // from the four bytes that end at each of `at`, in order.
+  // Tokens of one to eight characters whose texts end at the top of the
+  // 64-bit lanes of `words`, each as two 32-bit halves of four digits; and
+  // in `signs`, where minus is true, a lane positive as a signed number
+  // where the token has a "-".
   template <bool minus>
-  SIMD_INLINE vec convert_short(const char* const* at) const {
-    return convert_short_words<minus>(Isa::words4(at));
-  }
-
-  // The values of `group` tokens of one to eight digits (seven after a
-  // "-"), from the eight bytes that end at each of `at`, in order. Two
-  // vectors of words, in the order that ten_thousands combines them in.
-  template <bool minus>
-  SIMD_INLINE vec convert_long(const char* const* at) const {
-    const char* a_at[group / 2];
-    const char* b_at[group / 2];
-    for (std::size_t k = 0; k < group / 2; ++k) {
-      // Within each 128-bit half, a's two lanes and then b's two.
-      a_at[k] = at[4 * (k / 2) + k % 2];
-      b_at[k] = at[4 * (k / 2) + 2 + k % 2];
-    }
-    vec a_minus;
-    vec b_minus;
-    const vec a =
-        Isa::hundreds(Isa::tens(clear_below_digits<8, minus>(Isa::words8(a_at), a_minus)));
-    const vec b =
-        Isa::hundreds(Isa::tens(clear_below_digits<8, minus>(Isa::words8(b_at), b_minus)));
-    if constexpr (!minus) return Isa::ten_thousands(a, b);
-    const vec signs = Isa::pack_lanes(Isa::template positive_lanes<8>(a_minus),
-                                      Isa::template positive_lanes<8>(b_minus));
-    return Isa::negate_where(Isa::ten_thousands(a, b), signs);
+  SIMD_INLINE vec long_quads(vec words, vec& signs) const {
+    vec cleared;
+    const vec digits = digit_values<8>(words, cleared);
+    if constexpr (minus) signs = minus_signs<8>(words, cleared);
+    return Isa::hundreds(Isa::tens(Isa::but_not(digits, cleared)));
   }
 
   // Where the text of each of the next n tokens of `ends` starts, `bytes`
   // before its end, taken from `ends`: the lanes past its last end read the
-  // window's last bytes.
+  // block's last bytes.
   template <std::size_t n, int bytes>
   struct token_texts {
     const char* at[n];
@@ -128,129 +100,281 @@ struct lane_conversion {
     }
   };
 
-  // Converts the next `group` tokens of `ends` from `base`, taking them from
-  // it.
-  template <bool wide, bool minus>
+  // The values of the next `group` tokens of `ends` from `base`, of up to
+  // `lane` characters (4 or 8), in order, taking them from `ends`. Lanes of
+  // eight come in two vectors of words, in the order that ten_thousands
+  // combines them in.
+  template <int lane, bool minus>
   SIMD_INLINE vec convert_group(const char* base, std::uint64_t& ends) const {
-    const token_texts<group, wide ? 8 : 4> texts(base, ends);
-    return wide ? convert_long<minus>(texts.at) : convert_short<minus>(texts.at);
-  }
-
-  // The values of the next group / 2 tokens of `ends`, of one to eight
-  // digits, in one vector of words: stored with store_pairs.
-  template <bool minus>
-  SIMD_INLINE vec convert_half(const char* base, std::uint64_t& ends) const {
-    const token_texts<group / 2, 8> texts(base, ends);
-    vec a_minus;
-    const vec a =
-        Isa::hundreds(Isa::tens(clear_below_digits<8, minus>(Isa::words8(texts.at), a_minus)));
-    if constexpr (!minus) return Isa::ten_thousands(a, a);
-    const vec signs = Isa::template positive_lanes<8>(a_minus);
-    return Isa::negate_where(Isa::ten_thousands(a, a), Isa::pack_lanes(signs, signs));
-  }
-
-  // The same for tokens of one to four digits (three after a "-"), in the
-  // first half of a vector's lanes: stored with store_low_half.
-  template <bool minus>
-  SIMD_INLINE vec convert_short_half(const char* base, std::uint64_t& ends) const {
-    const token_texts<group / 2, 4> texts(base, ends);
-    return convert_short_words<minus>(Isa::half_words4(texts.at));
-  }
-
-  // Converts the next `tokens` tokens of `ends` into `values`, whatever the
-  // number of its set bits, storing them all: groups, and a half group for
-  // what is left.
-  template <std::size_t tokens, bool wide, bool minus>
-  SIMD_INLINE void convert_fixed(const char* base, std::uint64_t ends, std::int32_t* values) const {
-    static_assert(tokens % group == 0 || tokens % group == group / 2);
-    for (std::size_t g = 0; g + group <= tokens; g += group)
-      Isa::store(values + g, convert_group<wide, minus>(base, ends));
-    std::int32_t* const rest = values + tokens / group * group;
-    if constexpr (tokens % group != 0 && wide)
-      Isa::store_pairs(rest, convert_half<minus>(base, ends));
-    if constexpr (tokens % group != 0 && !wide)
-      Isa::store_low_half(rest, convert_short_half<minus>(base, ends));
-  }
-
-  // Converts the first `take` tokens of `ends` into values[0, take),
-  // writing past `take` only below `room`: a fixed number of groups for the
-  // common counts, so that how many the window holds is seldom a branch to
-  // mispredict (a forest's weights and pairs, and a grid's marks). Where
-  // `minus` is false, none of them has a "-".
-  template <bool minus>
-  SIMD_INLINE void convert_window(const char* base, std::uint64_t ends, bool wide, std::size_t take,
-                                  std::size_t room, std::int32_t* values) const {
-    if (!wide && take <= 20 && room >= 20) {
-      convert_fixed<20, false, minus>(base, ends, values);
-    } else if (!wide && take <= 24 && room >= 24) {
-      convert_fixed<24, false, minus>(base, ends, values);
-    } else if (take <= 12 && room >= 12) {
-      convert_fixed<12, true, minus>(base, ends, values);
-    } else if (take <= 24 && room >= 24) {
-      convert_fixed<24, true, minus>(base, ends, values);
+    const token_texts<group, lane> texts(base, ends);
+    if constexpr (lane == 4) {
+      return convert_short_words<minus>(Isa::words4(texts.at));
     } else {
-      convert_some(base, ends, take, room, values);
+      const char* a_at[group / 2];
+      const char* b_at[group / 2];
+      for (std::size_t k = 0; k < group / 2; ++k) {
+        // Within each 128-bit half, a's two lanes and then b's two.
+        a_at[k] = texts.at[4 * (k / 2) + k % 2];
+        b_at[k] = texts.at[4 * (k / 2) + 2 + k % 2];
+      }
+      vec a_minus;
+      vec b_minus;
+      const vec a = long_quads<minus>(Isa::words8(a_at), a_minus);
+      const vec b = long_quads<minus>(Isa::words8(b_at), b_minus);
+      if constexpr (!minus) return Isa::ten_thousands(a, b);
+      const vec signs = Isa::pack_lanes(Isa::template positive_lanes<8>(a_minus),
+                                        Isa::template positive_lanes<8>(b_minus));
+      return Isa::negate_where(Isa::ten_thousands(a, b), signs);
     }
   }
 
-  // Converts the first `take` tokens of `ends` into values[0, take), a
-  // group at a time, writing past `take` only below `room`.
-  SIMD_INLINE void convert_some(const char* base, std::uint64_t ends, std::size_t take,
-                                std::size_t room, std::int32_t* values) const {
-    for (std::size_t g = 0; g < take; g += group) {
-      const vec v = convert_group<true, true>(base, ends);
-      if (g + group <= room) {
-        Isa::store(values + g, v);
-        continue;
+  // The same for the next group / 2 tokens, in the first half of a
+  // vector's lanes for lanes of four (stored with store_low_half), and for
+  // lanes of eight as store_pairs stores them.
+  template <int lane, bool minus>
+  SIMD_INLINE vec convert_half(const char* base, std::uint64_t& ends) const {
+    const token_texts<group / 2, lane> texts(base, ends);
+    if constexpr (lane == 4) {
+      return convert_short_words<minus>(Isa::half_words4(texts.at));
+    } else {
+      vec a_minus;
+      const vec a = long_quads<minus>(Isa::words8(texts.at), a_minus);
+      if constexpr (!minus) return Isa::ten_thousands(a, a);
+      const vec signs = Isa::template positive_lanes<8>(a_minus);
+      return Isa::negate_where(Isa::ten_thousands(a, a), Isa::pack_lanes(signs, signs));
+    }
+  }
+
+  // Lane masks by loads from a table: from keep + 16 + n on, all ones
+  // over the last n bytes of sixteen (none for n up to 0, all for n from
+  // 16 to 160).
+  struct lane_masks {
+    alignas(64) unsigned char keep[32 + 160];
+    constexpr lane_masks() : keep() {
+      for (int k = 32; k < 32 + 160; ++k) keep[k] = 0xFF;
+    }
+  };
+  static constexpr lane_masks masks{};
+
+  // Where the text of each of the next `group` tokens of `ends` starts,
+  // sixteen bytes before its end, and the mask of the bytes after the end
+  // before it (or, for the block's first, after `last_end`), which hold
+  // only whitespace and the token. Takes them from `ends`.
+  struct wide_texts {
+    const char* at[group];
+    const char* keep[group];
+    SIMD_INLINE wide_texts(const char* base, std::uint64_t& ends, std::ptrdiff_t& last_end) {
+      for (std::size_t k = 0; k < group; ++k) {
+        const auto end = static_cast<std::ptrdiff_t>(Isa::lowest_bit(ends));
+        ends &= ends - 1;
+        at[k] = base + end - 16;
+        keep[k] = reinterpret_cast<const char*>(masks.keep) + 16 + (end - last_end - 1);
+        last_end = end;
       }
-      // The rest, fewer than a group, in stores of four, two and one.
+    }
+  };
+
+  // The values of the next `group` tokens, of up to sixteen digits (and a
+  // sign), as wide_texts finds them, in order; and in `bad` bit k set where
+  // token k is out of the 32-bit range. Four vectors of lanes of sixteen bytes,
+  // vector j holding tokens j, j + 4 and so on (one to each 128-bit
+  // block), so that the values combined from them come out in order.
+  template <bool minus>
+  SIMD_INLINE vec convert_wide_group(const wide_texts& texts, std::uint64_t& bad) const {
+    static constexpr std::size_t per_vector = Isa::width / 16;
+    vec quads[4];
+    vec sums[4];
+    for (std::size_t j = 0; j < 4; ++j) {
+      const char* at[per_vector];
+      const char* keep[per_vector];
+      for (std::size_t k = 0; k < per_vector; ++k) {
+        at[k] = texts.at[j + 4 * k];
+        keep[k] = texts.keep[j + 4 * k];
+      }
+      const vec words = Isa::words16(at);
+      const vec kept = Isa::words16(keep);
+      // The token's digits, its whitespace and sign (negative less '0')
+      // made 0, and the bytes before them.
+      const vec digits =
+          Isa::no_negative_bytes(Isa::both_bits(Isa::sub_bytes(words, zeros()), kept));
+      // Per lane, its four groups of four digits, each below 2^14.
+      quads[j] = Isa::hundreds(Isa::tens(digits));
+      if constexpr (minus)
+        sums[j] = Isa::byte_sums(Isa::both_bits(Isa::equal(words, minuses()), kept));
+    }
+    // Per token, its first and its last eight digits.
+    const vec ab = Isa::ten_thousands(quads[0], quads[1]);
+    const vec cd = Isa::ten_thousands(quads[2], quads[3]);
+    const vec high = Isa::evens(ab, cd);
+    // Below 2^32 wherever `high` is 21 or less.
+    const vec magnitude = Isa::add32(Isa::mul32(high, Isa::splat32(100000000)), Isa::odds(ab, cd));
+    vec negative = Isa::splat32(0);
+    if constexpr (minus) {
+      // The sums of each lane's sign bytes, gathered as the digits are.
+      const vec s_ab = Isa::ten_thousands(sums[0], sums[1]);
+      const vec s_cd = Isa::ten_thousands(sums[2], sums[3]);
+      negative = Isa::greater32(Isa::either_bits(Isa::evens(s_ab, s_cd), Isa::odds(s_ab, s_cd)),
+                                Isa::splat32(0));
+    }
+    // Only values of 2100000000 or more (their first digits 21 or more)
+    // need the whole check: 2147483647, or 2147483648 after a "-".
+    bad = 0;
+    if (Isa::lane_bits32(Isa::greater32(high, Isa::splat32(20))) != 0) [[unlikely]] {
+      const vec limit = Isa::sub32(Isa::splat32(0x7FFFFFFF), negative);
+      bad = Isa::lane_bits32(
+          Isa::either_bits(Isa::greater32(high, Isa::splat32(21)), Isa::above32(magnitude, limit)));
+    }
+    if constexpr (!minus) return magnitude;
+    return Isa::negate_where(magnitude, negative);
+  }
+
+  // Stores the first n (below `group`) values of `v` at `to`, and nothing
+  // past them: by one masked store where the set has one, else in stores
+  // of four, two and one.
+  SIMD_INLINE static void store_some(std::int32_t* to, vec v, std::size_t n) {
+    if constexpr (requires { Isa::store_first(to, v, n); }) {
+      Isa::store_first(to, v, n);
+    } else {
       alignas(64) std::int32_t all[group];
       Isa::store(all, v);
-      const std::size_t n = take - g;
       std::size_t k = 0;
       if constexpr (group > 4) {
         if ((n & 4) != 0) {
-          std::memcpy(values + g, all, 4 * sizeof(std::int32_t));
+          std::memcpy(to, all, 4 * sizeof(std::int32_t));
           k = 4;
         }
       }
       if ((n & 2) != 0) {
-        std::memcpy(values + g + k, all + k, 2 * sizeof(std::int32_t));
+        std::memcpy(to + k, all + k, 2 * sizeof(std::int32_t));
         k += 2;
       }
-      if ((n & 1) != 0) values[g + k] = all[k];
-      return;
+      if ((n & 1) != 0) to[k] = all[k];
     }
   }
 
-  // The conversion of a window none of whose tokens has a minus sign where
-  // `minus` is false; as operator().
+  // Converts the next `tokens` tokens of `ends` (of up to `lane`
+  // characters, 4 or 8) into `values`, whatever the number of its set
+  // bits, storing them all: groups, and a half group for what is left.
+  template <std::size_t tokens, int lane, bool minus>
+  SIMD_INLINE void convert_fixed(const char* base, std::uint64_t ends, std::int32_t* values) const {
+    static_assert(tokens % group == 0 || tokens % group == group / 2);
+    for (std::size_t g = 0; g + group <= tokens; g += group)
+      Isa::store(values + g, convert_group<lane, minus>(base, ends));
+    std::int32_t* const rest = values + tokens / group * group;
+    if constexpr (tokens % group != 0 && lane == 8)
+      Isa::store_pairs(rest, convert_half<lane, minus>(base, ends));
+    if constexpr (tokens % group != 0 && lane == 4)
+      Isa::store_low_half(rest, convert_half<lane, minus>(base, ends));
+  }
+
+  // Converts the first `take` tokens of `ends`, of up to `lane` characters
+  // (4 or 8), into values[0, take), writing past `take` only below `room`:
+  // a fixed number of groups for the common counts, so that how many the
+  // block holds is seldom a branch to mispredict (a forest's weights and
+  // pairs, and a grid's marks).
+  template <int lane, bool minus>
+  SIMD_INLINE void convert_narrow(const char* base, std::uint64_t ends, std::size_t take,
+                                  std::size_t room, std::int32_t* values) const {
+    static constexpr std::size_t fewest = lane == 4 ? 24 : 12;
+    static constexpr std::size_t most = lane == 4 ? 32 : 16;
+    if (take <= fewest && room >= fewest)
+      return convert_fixed<fewest, lane, minus>(base, ends, values);
+    if (take <= most && room >= most) return convert_fixed<most, lane, minus>(base, ends, values);
+    for (std::size_t g = 0; g < take; g += group) {
+      const vec v = convert_group<lane, minus>(base, ends);
+      if (g + group > room) return store_some(values + g, v, take - g);
+      Isa::store(values + g, v);
+    }
+  }
+
+  // The same for tokens of up to sixteen characters, the first of which
+  // may have started `open` bytes before the block, returning how many of
+  // them it took: all, or those before the first out of range.
   template <bool minus>
-  SIMD_INLINE int convert_tokens(const char* p, const window<Isa>& text, const byte_classes& m,
-                                 const window_tokens& w, int from, std::size_t take,
-                                 std::int32_t* values, std::size_t room) {
-    const bool wide = wider_than<minus>(m, from, 4);
-    if (wide && wider_than<minus>(m, from, 8)) return -1;
-    const char* base = p;
-    if (p == start) {
-      text.store(first + 64);
-      base = first + 64;
+  SIMD_INLINE std::size_t convert_wide(const char* base, int open, std::uint64_t ends,
+                                       std::size_t take, std::size_t room,
+                                       std::int32_t* values) const {
+    std::ptrdiff_t last_end = -1 - open;
+    std::uint64_t bad = 0;  // bit k: token k is out of range
+    std::uint64_t in_group = 0;
+    const vec first = convert_wide_group<minus>(wide_texts(base, ends, last_end), in_group);
+    if (room >= group) {
+      Isa::store(values, first);
+    } else {
+      store_some(values, first, take);
     }
-    convert_window<minus>(base, w.ends, wide, take, room, values);
-    return last_end(w.ends, take, [](std::uint64_t x, std::size_t n) {
-      if constexpr (requires { Isa::nth_set_bit(x, n); }) return Isa::nth_set_bit(x, n);
-      return nth_set_bit(x, n);
-    });
+    bad = in_group;
+    if (take <= 8 && room >= 8) {
+      // Commonly a block of long tokens holds five to eight: as many
+      // groups as eight make, whatever the count.
+      if constexpr (group < 8) {
+        Isa::store(values + group,
+                   convert_wide_group<minus>(wide_texts(base, ends, last_end), in_group));
+        bad |= in_group << group;
+      }
+    } else {
+      for (std::size_t g = group; g < take; g += group) {
+        const vec v = convert_wide_group<minus>(wide_texts(base, ends, last_end), in_group);
+        bad |= in_group << g;
+        if (g + group > room) {
+          store_some(values + g, v, take - g);
+          break;
+        }
+        Isa::store(values + g, v);
+      }
+    }
+    bad &= take >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << take) - 1;
+    return bad == 0 ? take : static_cast<std::size_t>(std::countr_zero(bad));
   }
 
-  SIMD_INLINE int operator()(const char* p, const window<Isa>& text, const byte_classes& m,
-                             const window_tokens& w, int from, std::size_t take,
-                             std::int32_t* values, std::size_t room) {
-    // Most texts have no negative values, or few: then neither the widths
-    // nor the values look for signs.
-    if ((m.minus & (~std::uint64_t{0} << from)) != 0)
-      return convert_tokens<true>(p, text, m, w, from, take, values, room);
-    return convert_tokens<false>(p, text, m, w, from, take, values, room);
+  SIMD_INLINE std::size_t operator()(const char* p, const window<Isa>& /*text*/,
+                                     const byte_classes& m, const block_carry& before,
+                                     std::uint64_t t, std::uint64_t ends, std::size_t take,
+                                     std::int32_t* values, std::size_t room) const {
+    // The token that the block before left open, its last `open` bytes,
+    // ends here (if it does) after countr_one(t) more bytes.
+    const int open = std::countl_one(before.token);
+    const int crossing = open + std::countr_one(t);
+    // Most texts have no negative values, or few: then the values look for
+    // no signs. A token that started in the block before has its sign in
+    // that block's last sixteen bytes.
+    const bool minus = (m.sign | (before.sign >> 48)) != 0;
+    // Runs of 5, 9 and 17 token bytes (digits and signs) from each byte on.
+    const std::uint64_t two = t & (t >> 1);
+    const std::uint64_t four = two & (two >> 2);
+    const std::uint64_t eight = four & (four >> 4);
+    // Lanes of four pay where they fill more vectors than lanes of eight
+    // would: past twelve tokens.
+    const bool past_four = ((four & (t >> 4)) != 0) | (crossing > 4) | (take <= 12);
+    const bool past_eight = ((eight & (t >> 8)) != 0) | (crossing > 8);
+    if (!past_four) {
+      if (minus) {
+        convert_narrow<4, true>(p, ends, take, room, values);
+      } else {
+        convert_narrow<4, false>(p, ends, take, room, values);
+      }
+      return take;
+    }
+    if (!past_eight) {
+      if (minus) {
+        convert_narrow<8, true>(p, ends, take, room, values);
+      } else {
+        convert_narrow<8, false>(p, ends, take, room, values);
+      }
+      return take;
+    }
+    // Runs of 17 token bytes: a token of more than sixteen characters (a
+    // sign and sixteen digits, or more digits), which the scalar path
+    // reads, with all after it.
+    const std::uint64_t sixteen = eight & (eight >> 8);
+    const std::uint64_t longer = sixteen & (t >> 16);
+    if (longer != 0 || crossing > 16) [[unlikely]] {
+      const std::uint64_t before_longer = crossing > 16 ? 0 : ends & below_lowest(longer);
+      const auto whole = static_cast<std::size_t>(std::popcount(before_longer));
+      if (whole < take) take = whole;
+    }
+    return minus ? convert_wide<true>(p, open, ends, take, room, values)
+                 : convert_wide<false>(p, open, ends, take, room, values);
   }
 };
 

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The scan of a run, written once: the loop over 64-byte windows that every
+// The scan of a run, written once: the loop over 64-byte blocks that every
 // vector path runs, over an instruction set's primitives (simd/<set>.h)
-// and a conversion of the tokens a window holds. Built inside the set's
+// and a conversion of the tokens a block holds. Built inside the set's
 // target region, one kernel per file (scan_kernels.h).
 #pragma once
 
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -16,49 +17,83 @@
 
 namespace int_stream {
 
-// The loop of a token_scanner (scan_paths.h). `Conversion`, made once from
-// the scan's start, converts a window's tokens:
-//   int operator()(const char* p, const window<Isa>& text,
-//                  const byte_classes& m, const window_tokens& w,
-//                  int from, std::size_t take, std::int32_t* values,
-//                  std::size_t room)
-// stores the values of the first `take` (0 to 64) tokens `w` found in the
-// window at `p`, whose bytes below `from` belong to values already taken,
-// into values[0, take), writing past `take` only below `room`; returns the
-// end of the last one (0 where none), or -1 where it cannot take them all
-// (a token too long for it), having stored nothing that counts.
+// The place of the n-th (from 0) set bit of `x`, which has more than n:
+// by one instruction where the set has it.
+template <class Isa>
+SIMD_INLINE int select_bit(std::uint64_t x, std::size_t n) {
+  if constexpr (requires { Isa::nth_set_bit(x, n); }) return Isa::nth_set_bit(x, n);
+  return nth_set_bit(x, n);
+}
+
+// The loop of a token_scanner (scan_paths.h). Blocks lie end to end from
+// the scan's start, each read once; a token that starts in one block ends
+// in a later one, which takes it. `Conversion`, made once for the scan,
+// sees every block in turn:
+//   std::size_t operator()(const char* p, const window<Isa>& text,
+//                          const byte_classes& m, const block_carry& before,
+//                          std::uint64_t token, std::uint64_t ends,
+//                          std::size_t take, std::int32_t* values,
+//                          std::size_t room)
+// stores the values of the first `take` tokens that end at `ends` in the
+// block at `p` (`token` its digits and signs, `before` the block before)
+// into values[0, take), writing past `take` only below `room`, and returns
+// how many of them it took: all, or those before the first it cannot take
+// (too long, or out of range), which the scalar path then reads.
 template <class Isa, class Conversion>
-SIMD_INLINE std::size_t scan_windows(const char*& position, const char* end, std::int32_t* values,
-                                     std::size_t max) {
-  // The position, the state and the count are locals whose addresses never
-  // escape, so that they stay in registers: the next window's load waits on
-  // the position.
+SIMD_INLINE std::size_t scan_windows(const char*& position, [[maybe_unused]] const char* end,
+                                     std::int32_t* values, std::size_t max) {
+  assert(position <= end && *end == '\0' && max > 0);
+  // The position, the carry and the output are locals whose addresses
+  // never escape, so that they stay in registers: the next block's load
+  // waits on the position.
   const char* p = position;
   const class_tests<Isa> classify;
-  Conversion convert(position);
-  std::size_t count = 0;
-  window_state state;
-  // A window steps on only when it lies wholly before `end`, so `p` stays
-  // before it.
-  while (p < end) {
-    // The padding lets a whole window be loaded; the NUL at the end stops
-    // the scan there.
+  Conversion convert;
+  std::int32_t* out = values;
+  std::size_t room = max;
+  block_carry before;
+  for (;;) {
+    // The padding lets a whole block be loaded; the NUL at the end is
+    // refused, so no block past it is loaded.
     const window<Isa> text(p);
-    const byte_classes m = classify(text);
-    const window_tokens w = find_tokens(m, state);
-    const auto found = static_cast<std::size_t>(std::popcount(w.ends));
-    const std::size_t take = found < max - count ? found : max - count;
-    const int last = convert(p, text, m, w, state.done, take, values + count, max - count);
-    if (last < 0) {
-      count_fallback_window();
-      if (!take_window_copy(p, m, state, values, max, count)) break;
-      continue;
+    byte_classes m = classify.spaces_and_digits(text);
+    block_tokens b;
+    if ((~(m.space | m.digit) | (before.sign >> 63)) == 0) [[likely]] {
+      // Only whitespace and digits, as most blocks are: nothing refused.
+      b = {m.digit, m.space & ((m.digit << 1) | (before.token >> 63)), 0};
+    } else {
+      m.sign = classify.signs_of(text);
+      b = find_tokens(m, before);
     }
-    count += take;
-    if (!next_window(p, w, state, take, last, count == max)) break;
+    const auto found = static_cast<std::size_t>(std::popcount(b.ends));
+    std::uint64_t ends = b.ends;
+    std::size_t taken = 0;
+    if (b.refused == 0 && found < room) [[likely]] {
+      taken = convert(p, text, m, before, b.token, ends, found, out, room);
+      out += taken;
+      room -= taken;
+      if (taken == found) {
+        before = {b.token, m.sign};
+        p += 64;
+        continue;
+      }
+      count_fallback_window();  // a token the conversion left
+    } else {
+      // The last block: its tokens before the first byte refused, as many
+      // as there is room for.
+      ends &= below_lowest(b.refused);
+      const auto before_refused = static_cast<std::size_t>(std::popcount(ends));
+      const std::size_t take = before_refused < room ? before_refused : room;
+      taken = convert(p, text, m, before, b.token, ends, take, out, room);
+      out += taken;
+      if (taken < take) count_fallback_window();
+    }
+    // The one way out: at max values, at a byte refused (the end of the
+    // text among them), or at a token the conversion left. The scalar
+    // path goes on from there.
+    position = stop_in_block(p, position, ends, taken, select_bit<Isa>);
+    return static_cast<std::size_t>(out - values);
   }
-  position = p;
-  return count;
 }
 
 }  // namespace int_stream

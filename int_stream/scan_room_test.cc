@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "int_stream/int_reader.h"
@@ -29,7 +30,6 @@
 
 namespace int_stream {
 namespace {
-
 // Marks `bytes` at `at` as not to be touched, or as free to touch again,
 // where the build has AddressSanitizer; elsewhere the canaries alone tell.
 void poison(const void* at, std::size_t bytes) {
@@ -50,9 +50,10 @@ void unpoison(const void* at, std::size_t bytes) {
 #endif
 }
 
-// `count` tokens that every scanner takes whole, after a blank as a run
+// `count` tokens that every vector scanner takes whole (and the portable
+// one too where they have at most seven digits), after a blank as a run
 // starts after the value that ended the last one, and each followed by a
-// space: of `fewest` to `most` (at most seven) digits, the widths in turn,
+// space: of `fewest` to `most` (at most nine) digits, the widths in turn,
 // a "-" before every third where `signs`.
 std::string plain_tokens(std::size_t count, std::size_t fewest, std::size_t most, bool signs) {
   std::string text = " ";
@@ -102,12 +103,12 @@ TEST(ScanRoom, EveryPathStoresNothingPastTheRoomWhateverIsLeftOver) {
   // A scanner is called as the reader calls it: with the room that is
   // left, again after each token it leaves to scan_simple_int. So a room
   // that the tokens fill leaves every remainder, 1 to 7, after the groups
-  // of eight that a scanner may store at once.
+  // of eight that a scanner may store at once, in lanes of each width.
   struct shape {
     std::size_t fewest, most;
     bool signs;
   };
-  const shape shapes[] = {{1, 1, false}, {1, 4, true}, {5, 7, true}};
+  const shape shapes[] = {{1, 1, false}, {1, 4, true}, {5, 7, true}, {8, 9, true}};
   for (const auto& [fewest, most, signs] : shapes) {
     for (std::size_t tokens = 1; tokens <= run_length + 8; ++tokens) {
       const std::string text = plain_tokens(tokens, fewest, most, signs);
@@ -122,11 +123,13 @@ TEST(ScanRoom, EveryPathStoresNothingPastTheRoomWhateverIsLeftOver) {
         ends.push_back(rules.pos);
       }
       ASSERT_EQ(expected.size(), tokens);
-      // As in the reader's block: the NUL at the end, then padding left
-      // from an earlier read, tokens that must not be taken.
-      std::string block = text + '\0';
-      while (block.size() < text.size() + 1 + reader_padding) block += "11 ";
-      const char* end = block.data() + text.size();
+      // As in the reader's block: spaces before it, which a scanner may
+      // read; the NUL at the end, then padding left from an earlier read,
+      // tokens that must not be taken.
+      std::string block = std::string(reader_lead, ' ') + text + '\0';
+      while (block.size() < reader_lead + text.size() + 1 + reader_padding) block += "11 ";
+      const char* const start = block.data() + reader_lead;
+      const char* end = start + text.size();
       for (std::size_t max = 1; max <= run_length; ++max) {
         for (const scan_path& path : scan_paths().all()) {
           SCOPED_TRACE(testing::Message()
@@ -134,7 +137,7 @@ TEST(ScanRoom, EveryPathStoresNothingPastTheRoomWhateverIsLeftOver) {
                        << " to " << most << " digits");
           guarded_room room(max);
           std::int32_t* values = room.values();
-          const char* p = block.data();
+          const char* p = start;
           std::size_t count = 0;
           while (count < max) {
             const std::size_t n = path.run(p, end, values + count, max - count);
@@ -143,7 +146,7 @@ TEST(ScanRoom, EveryPathStoresNothingPastTheRoomWhateverIsLeftOver) {
             ASSERT_TRUE(std::equal(values, values + count, expected.begin()));
             // Just after the last value taken, or past whitespace after it
             // where it stopped short of the room.
-            const auto at = static_cast<std::size_t>(p - block.data());
+            const auto at = static_cast<std::size_t>(p - start);
             const std::size_t after = count == 0 ? 0 : ends[count - 1];
             ASSERT_GE(at, after);
             ASSERT_LE(at, text.size());
@@ -156,8 +159,10 @@ TEST(ScanRoom, EveryPathStoresNothingPastTheRoomWhateverIsLeftOver) {
           }
           ASSERT_TRUE(room.guards_intact());
           // Where the processor is big-endian, the portable scan and
-          // scan_simple_int leave every token to read_int.
-          if constexpr (std::endian::native == std::endian::little) {
+          // scan_simple_int leave every token to read_int, and they leave
+          // those of eight digits or more everywhere.
+          if (std::endian::native == std::endian::little &&
+              (most <= 7 || std::string_view(path.name) != "portable")) {
             ASSERT_EQ(count, std::min(max, tokens));
           }
         }

@@ -14,7 +14,10 @@ namespace int_stream {
 // just after the last one. Stops early, with `p` past whitespace only, at
 // anything it does not take whole (see scan_windows.h), so that the scalar
 // path can go on from there. May write anything to values[n, max) past the
-// n values it returns. Never reads past the padding, nor before `p`.
+// n values it returns. Never reads past the padding. Reads the 16 bytes
+// before `p` too, which must be readable (the reader's lead before its
+// block, or text already read) and must not run on a token that starts at
+// `p` without a sign: their last is not a digit or a sign where one does.
 using token_scanner = std::size_t (*)(const char*& p, const char* end, std::int32_t* values,
                                       std::size_t max);
 

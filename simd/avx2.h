@@ -46,26 +46,15 @@ struct avx2 {
   // Byte tests, one lane of all ones or zeros per byte, and the bits of a
   // window's worth of them, the first byte lowest.
   using mask = vec;
-  SIMD_INLINE static vec splat(unsigned char b) { return _mm256_set1_epi8(static_cast<char>(b)); }
-  // Hides `v`'s value from the compiler, which would otherwise build a
-  // constant again inside a loop, three instructions each time.
-  SIMD_INLINE static void hold(vec& v) {
-#if defined(__GNUC__)
-    asm("" : "+x"(v));
-#endif
-  }
-  // 16 bytes in each 128-bit lane; then for each byte x of `x`, entry
-  // x & 15 of `table`'s lane, or 0 where x is 0x80 or more.
-  SIMD_INLINE static vec repeat16(const unsigned char* bytes) {
-    return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
-  }
+  // For each byte x of `x`, entry x & 15 of the 16 entries that `table`
+  // holds in each 128-bit lane, or 0 where x is 0x80 or more.
   SIMD_INLINE static vec lookup_low_bits(vec table, vec x) { return _mm256_shuffle_epi8(table, x); }
   SIMD_INLINE static mask equal(vec a, vec b) { return _mm256_cmpeq_epi8(a, b); }
-  // The bytes from `first` to first + span, as unsigned bytes: those where
-  // min(x - first, span) == x - first.
-  SIMD_INLINE static mask in_range(vec x, vec first, vec span) {
-    const vec d = _mm256_sub_epi8(x, first);
-    return _mm256_cmpeq_epi8(_mm256_min_epu8(d, span), d);
+  // The bytes from `first` to first + span, as unsigned bytes, given
+  // vectors of first + 128 (`base`) and span - 127 (`limit`): moved down
+  // by `base`, they lie from -128 to span - 128 as signed bytes.
+  SIMD_INLINE static mask in_range(vec x, vec base, vec limit) {
+    return _mm256_cmpgt_epi8(limit, _mm256_sub_epi8(x, base));
   }
   SIMD_INLINE static mask either(mask a, mask b) { return _mm256_or_si256(a, b); }
   SIMD_INLINE static std::uint64_t bits(const mask* m) {
@@ -92,6 +81,13 @@ struct avx2 {
     return _mm256_setr_epi32(word(at[0]), word(at[1]), word(at[2]), word(at[3]), word(at[4]),
                              word(at[5]), word(at[6]), word(at[7]));
   }
+  // A 128-bit block of sixteen bytes for each of the two pointers, the
+  // first lowest, as two lanes of eight.
+  SIMD_INLINE static vec words16(const char* const* at) {
+    return _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at[0]))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(at[1])), 1);
+  }
   // The same for four pointers, in the lower half.
   SIMD_INLINE static vec half_words4(const char* const* at) {
     auto word = [](const char* p) {
@@ -103,6 +99,10 @@ struct avx2 {
         _mm_setr_epi32(word(at[0]), word(at[1]), word(at[2]), word(at[3])));
   }
   SIMD_INLINE static vec sub_bytes(vec a, vec b) { return _mm256_sub_epi8(a, b); }
+  // Each byte of x that is negative as a signed byte made 0.
+  SIMD_INLINE static vec no_negative_bytes(vec x) {
+    return _mm256_max_epi8(x, _mm256_setzero_si256());
+  }
   // a + b in each byte, unsigned, at most 255.
   SIMD_INLINE static vec add_saturated(vec a, vec b) { return _mm256_adds_epu8(a, b); }
   SIMD_INLINE static vec either_bits(vec a, vec b) { return _mm256_or_si256(a, b); }
@@ -119,6 +119,8 @@ struct avx2 {
     if constexpr (lane == 8) return _mm256_srli_epi64(x, 8 * bytes);
     return _mm256_srli_epi32(x, 8 * bytes);
   }
+  // The sum of the bytes of each 64-bit lane, in that lane.
+  SIMD_INLINE static vec byte_sums(vec x) { return _mm256_sad_epu8(x, _mm256_setzero_si256()); }
   // All ones in each lane of `lane` bytes that is positive as a signed
   // number.
   template <int lane>
@@ -140,10 +142,38 @@ struct avx2 {
     return _mm256_madd_epi16(_mm256_packus_epi32(a, b), _mm256_set1_epi32(0x00012710));
   }
   SIMD_INLINE static vec pack_lanes(vec a, vec b) { return _mm256_packs_epi32(a, b); }
+  // Within each 128-bit half, the even (odd) 32-bit lanes of a, then
+  // those of b.
+  SIMD_INLINE static vec evens(vec a, vec b) {
+    return _mm256_castps_si256(
+        _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _MM_SHUFFLE(2, 0, 2, 0)));
+  }
+  SIMD_INLINE static vec odds(vec a, vec b) {
+    return _mm256_castps_si256(
+        _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _MM_SHUFFLE(3, 1, 3, 1)));
+  }
+  // All ones in each 32-bit lane where a > b, as signed (greater32) or
+  // unsigned (above32) numbers.
+  SIMD_INLINE static vec greater32(vec a, vec b) { return _mm256_cmpgt_epi32(a, b); }
+  SIMD_INLINE static vec above32(vec a, vec b) {
+    const vec top = _mm256_set1_epi32(static_cast<int>(0x80000000U));
+    return _mm256_cmpgt_epi32(_mm256_xor_si256(a, top), _mm256_xor_si256(b, top));
+  }
+  // The top bit of each 32-bit lane, the first lowest.
+  SIMD_INLINE static std::uint64_t lane_bits32(vec x) {
+    return static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(x)));
+  }
   // Stores the first two values of each 128-bit half of `v`, in order.
   SIMD_INLINE static void store_pairs(std::int32_t* to, vec v) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
                      _mm256_castsi256_si128(_mm256_permute4x64_epi64(v, _MM_SHUFFLE(3, 1, 2, 0))));
+  }
+  // Stores the first n (below 8) 32-bit values of `v`, and nothing past
+  // them.
+  SIMD_INLINE static void store_first(std::int32_t* to, vec v, std::size_t n) {
+    const vec lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    _mm256_maskstore_epi32(to, _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(n)), lanes),
+                           v);
   }
   // Stores the lower half of `v`'s values.
   SIMD_INLINE static void store_low_half(std::int32_t* to, vec v) {
@@ -179,6 +209,7 @@ struct avx2 {
   // Lane-wise arithmetic, wrapping, on lanes of the width named.
   SIMD_INLINE static vec add64(vec a, vec b) { return _mm256_add_epi64(a, b); }
   SIMD_INLINE static vec sub64(vec a, vec b) { return _mm256_sub_epi64(a, b); }
+  SIMD_INLINE static vec add32(vec a, vec b) { return _mm256_add_epi32(a, b); }
   SIMD_INLINE static vec sub32(vec a, vec b) { return _mm256_sub_epi32(a, b); }
   SIMD_INLINE static vec sub16(vec a, vec b) { return _mm256_sub_epi16(a, b); }
   SIMD_INLINE static vec mul32(vec a, vec b) { return _mm256_mullo_epi32(a, b); }

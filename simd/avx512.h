@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include <immintrin.h>
 
@@ -34,7 +33,6 @@ struct avx512 {
 
   // Byte tests, one bit per byte, the first byte lowest.
   using mask = __mmask64;
-  SIMD_INLINE static vec splat(unsigned char b) { return _mm512_set1_epi8(static_cast<char>(b)); }
   // Hides `v`'s value from the compiler, which would otherwise build a
   // constant again inside a loop, two instructions each time, rather than
   // keep it in one of the 32 vector registers.
@@ -43,18 +41,15 @@ struct avx512 {
     asm("" : "+v"(v));
 #endif
   }
-  // 16 bytes in each 128-bit lane; then for each byte x of `x`, entry
-  // x & 15 of `table`'s lane, or 0 where x is 0x80 or more.
-  SIMD_INLINE static vec repeat16(const unsigned char* bytes) {
-    std::int32_t words[4];
-    std::memcpy(words, bytes, 16);
-    return _mm512_set4_epi32(words[3], words[2], words[1], words[0]);
-  }
+  // For each byte x of `x`, entry x & 15 of the 16 entries that `table`
+  // holds in each 128-bit lane, or 0 where x is 0x80 or more.
   SIMD_INLINE static vec lookup_low_bits(vec table, vec x) { return _mm512_shuffle_epi8(table, x); }
   SIMD_INLINE static mask equal(vec a, vec b) { return _mm512_cmpeq_epi8_mask(a, b); }
-  // The bytes from `first` to first + span, as unsigned bytes.
-  SIMD_INLINE static mask in_range(vec x, vec first, vec span) {
-    return _mm512_cmple_epu8_mask(_mm512_sub_epi8(x, first), span);
+  // The bytes from `first` to first + span, as unsigned bytes, given
+  // vectors of first + 128 (`base`) and span - 127 (`limit`): moved down
+  // by `base`, they lie from -128 to span - 128 as signed bytes.
+  SIMD_INLINE static mask in_range(vec x, vec base, vec limit) {
+    return _mm512_cmpgt_epi8_mask(limit, _mm512_sub_epi8(x, base));
   }
   SIMD_INLINE static mask either(mask a, mask b) { return a | b; }
   SIMD_INLINE static std::uint64_t bits(const mask* m) { return m[0]; }

@@ -11,15 +11,17 @@
 // generic kernel is written against, each documented in the set's header.
 // They all present the kernels with one order of bytes, whatever the
 // processor's: a vector is its bytes in memory order, byte 0 the first,
-// and a window's byte tests give bits with the first byte lowest. Where a
+// and a block's byte tests give bits with the first byte lowest. Where a
 // kernel takes a lane of two, four or eight bytes as a number, the lane's
 // first byte is its least significant one, as a little-endian load leaves
-// it: the primitives that fill such lanes from memory (words4, words8,
-// half_words4, load_words64) are the ones that make it so, and the steps
-// that split and join lanes (down, tens, hundreds, ten_thousands,
-// pack_lanes, positive_lanes) work on lanes so filled. A big-endian set's
-// loads of such lanes reverse each lane's bytes; its byte loads and its
-// loads and stores of whole numbers (load, store, widen32) are its own
+// it, and sixteen bytes are two such lanes of eight, the first eight
+// first: the primitives that fill such lanes from memory (words4, words8,
+// words16, half_words4, load_words64) are the ones that make it so, and
+// the steps that split and join lanes (down, tens, hundreds,
+// ten_thousands, pack_lanes, evens, odds, positive_lanes) work on lanes so
+// filled, numbering the lanes of a vector in memory order. A big-endian
+// set's loads of such lanes reverse each lane's bytes; its byte loads and
+// its loads and stores of whole numbers (load, store, widen32) are its own
 // order's. So no kernel is written twice for a processor's byte order.
 #pragma once
 

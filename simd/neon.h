@@ -35,18 +35,17 @@ struct neon {
   // Byte tests, one lane of all ones or zeros per byte, and the bits of a
   // window's worth of them, the first byte lowest.
   using mask = vec;
-  SIMD_INLINE static vec splat(unsigned char b) { return vdupq_n_u8(b); }
-  SIMD_INLINE static void hold(vec& /*v*/) {}
-  // 16 bytes; then for each byte x of `x`, entry x & 15 of `table` (also
-  // where x is 0x80 or more, which no entry below 0x80 equals).
-  SIMD_INLINE static vec repeat16(const unsigned char* bytes) { return vld1q_u8(bytes); }
+  // For each byte x of `x`, entry x & 15 of `table` (also where x is 0x80
+  // or more, which no entry below 0x80 equals).
   SIMD_INLINE static vec lookup_low_bits(vec table, vec x) {
     return vqtbl1q_u8(table, vandq_u8(x, vdupq_n_u8(15)));
   }
   SIMD_INLINE static mask equal(vec a, vec b) { return vceqq_u8(a, b); }
-  // The bytes from `first` to first + span, as unsigned bytes.
-  SIMD_INLINE static mask in_range(vec x, vec first, vec span) {
-    return vcleq_u8(vsubq_u8(x, first), span);
+  // The bytes from `first` to first + span, as unsigned bytes, given
+  // vectors of first + 128 (`base`) and span - 127 (`limit`): moved down
+  // by `base`, they lie from -128 to span - 128 as signed bytes.
+  SIMD_INLINE static mask in_range(vec x, vec base, vec limit) {
+    return vcgtq_s8(vreinterpretq_s8_u8(limit), vreinterpretq_s8_u8(vsubq_u8(x, base)));
   }
   SIMD_INLINE static mask either(mask a, mask b) { return vorrq_u8(a, b); }
   // NEON has no byte mask to bits: each byte keeps the bit of its place in
@@ -79,6 +78,10 @@ struct neon {
     const std::uint32_t w[4] = {word(at[0]), word(at[1]), word(at[2]), word(at[3])};
     return vreinterpretq_u8_u32(vld1q_u32(w));
   }
+  // Sixteen bytes for the one pointer, as two lanes of eight.
+  SIMD_INLINE static vec words16(const char* const* at) {
+    return vld1q_u8(reinterpret_cast<const std::uint8_t*>(at[0]));
+  }
   // The same for two pointers, in the lower half.
   SIMD_INLINE static vec half_words4(const char* const* at) {
     auto word = [](const char* p) {
@@ -90,6 +93,10 @@ struct neon {
     return vreinterpretq_u8_u32(vld1q_u32(w));
   }
   SIMD_INLINE static vec sub_bytes(vec a, vec b) { return vsubq_u8(a, b); }
+  // Each byte of x that is negative as a signed byte made 0.
+  SIMD_INLINE static vec no_negative_bytes(vec x) {
+    return vreinterpretq_u8_s8(vmaxq_s8(vreinterpretq_s8_u8(x), vdupq_n_s8(0)));
+  }
   // a + b in each byte, unsigned, at most 255.
   SIMD_INLINE static vec add_saturated(vec a, vec b) { return vqaddq_u8(a, b); }
   SIMD_INLINE static vec either_bits(vec a, vec b) { return vorrq_u8(a, b); }
@@ -107,6 +114,8 @@ struct neon {
       return vreinterpretq_u8_u64(vshrq_n_u64(vreinterpretq_u64_u8(x), 8 * bytes));
     return vreinterpretq_u8_u32(vshrq_n_u32(vreinterpretq_u32_u8(x), 8 * bytes));
   }
+  // The sum of the bytes of each 64-bit lane, in that lane.
+  SIMD_INLINE static vec byte_sums(vec x) { return u8(vpaddlq_u32(vpaddlq_u16(vpaddlq_u8(x)))); }
   // All ones in each lane of `lane` bytes that is positive as a signed
   // number.
   template <int lane>
@@ -139,6 +148,20 @@ struct neon {
   SIMD_INLINE static vec pack_lanes(vec a, vec b) {
     return vreinterpretq_u8_u32(
         vcombine_u32(vmovn_u64(vreinterpretq_u64_u8(a)), vmovn_u64(vreinterpretq_u64_u8(b))));
+  }
+  // The even (odd) 32-bit lanes of a, then those of b.
+  SIMD_INLINE static vec evens(vec a, vec b) { return u8(vuzp1q_u32(u32(a), u32(b))); }
+  SIMD_INLINE static vec odds(vec a, vec b) { return u8(vuzp2q_u32(u32(a), u32(b))); }
+  // All ones in each 32-bit lane where a > b, as signed (greater32) or
+  // unsigned (above32) numbers.
+  SIMD_INLINE static vec greater32(vec a, vec b) {
+    return u8(vcgtq_s32(vreinterpretq_s32_u8(a), vreinterpretq_s32_u8(b)));
+  }
+  SIMD_INLINE static vec above32(vec a, vec b) { return u8(vcgtq_u32(u32(a), u32(b))); }
+  // The top bit of each 32-bit lane, the first lowest.
+  SIMD_INLINE static std::uint64_t lane_bits32(vec x) {
+    const int32x4_t place = {0, 1, 2, 3};
+    return vaddvq_u32(vshlq_u32(vshrq_n_u32(u32(x), 31), place));
   }
   // Stores the first two values of `v`.
   SIMD_INLINE static void store_pairs(std::int32_t* to, vec v) {
@@ -173,6 +196,7 @@ struct neon {
   // Lane-wise arithmetic, wrapping, on lanes of the width named.
   SIMD_INLINE static vec add64(vec a, vec b) { return u8(vaddq_u64(u64(a), u64(b))); }
   SIMD_INLINE static vec sub64(vec a, vec b) { return u8(vsubq_u64(u64(a), u64(b))); }
+  SIMD_INLINE static vec add32(vec a, vec b) { return u8(vaddq_u32(u32(a), u32(b))); }
   SIMD_INLINE static vec sub32(vec a, vec b) { return u8(vsubq_u32(u32(a), u32(b))); }
   SIMD_INLINE static vec sub16(vec a, vec b) { return u8(vsubq_u16(u16(a), u16(b))); }
   SIMD_INLINE static vec mul32(vec a, vec b) { return u8(vmulq_u32(u32(a), u32(b))); }

@@ -40,23 +40,15 @@ struct sse4 {
   // Byte tests, one lane of all ones or zeros per byte, and the bits of a
   // window's worth of them, the first byte lowest.
   using mask = vec;
-  SIMD_INLINE static vec splat(unsigned char b) { return _mm_set1_epi8(static_cast<char>(b)); }
-  // Nothing: with 16 registers and two-operand instructions, constants
-  // held in registers (as the wider sets' hold does) measured slower than
-  // those the compiler reloads from memory.
-  SIMD_INLINE static void hold(vec& /*v*/) {}
-  // 16 bytes; then for each byte x of `x`, entry x & 15 of `table`, or 0
-  // where x is 0x80 or more.
-  SIMD_INLINE static vec repeat16(const unsigned char* bytes) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  }
+  // For each byte x of `x`, entry x & 15 of `table`, or 0 where x is 0x80
+  // or more.
   SIMD_INLINE static vec lookup_low_bits(vec table, vec x) { return _mm_shuffle_epi8(table, x); }
   SIMD_INLINE static mask equal(vec a, vec b) { return _mm_cmpeq_epi8(a, b); }
-  // The bytes from `first` to first + span, as unsigned bytes: those where
-  // min(x - first, span) == x - first.
-  SIMD_INLINE static mask in_range(vec x, vec first, vec span) {
-    const vec d = _mm_sub_epi8(x, first);
-    return _mm_cmpeq_epi8(_mm_min_epu8(d, span), d);
+  // The bytes from `first` to first + span, as unsigned bytes, given
+  // vectors of first + 128 (`base`) and span - 127 (`limit`): moved down
+  // by `base`, they lie from -128 to span - 128 as signed bytes.
+  SIMD_INLINE static mask in_range(vec x, vec base, vec limit) {
+    return _mm_cmpgt_epi8(limit, _mm_sub_epi8(x, base));
   }
   SIMD_INLINE static mask either(mask a, mask b) { return _mm_or_si128(a, b); }
   SIMD_INLINE static std::uint64_t bits(const mask* m) {
@@ -84,6 +76,10 @@ struct sse4 {
     };
     return _mm_setr_epi32(word(at[0]), word(at[1]), word(at[2]), word(at[3]));
   }
+  // Sixteen bytes for the one pointer, as two lanes of eight.
+  SIMD_INLINE static vec words16(const char* const* at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at[0]));
+  }
   // The same for two pointers, in the lower half.
   SIMD_INLINE static vec half_words4(const char* const* at) {
     auto word = [](const char* p) {
@@ -94,6 +90,8 @@ struct sse4 {
     return _mm_setr_epi32(word(at[0]), word(at[1]), 0, 0);
   }
   SIMD_INLINE static vec sub_bytes(vec a, vec b) { return _mm_sub_epi8(a, b); }
+  // Each byte of x that is negative as a signed byte made 0.
+  SIMD_INLINE static vec no_negative_bytes(vec x) { return _mm_max_epi8(x, _mm_setzero_si128()); }
   // a + b in each byte, unsigned, at most 255.
   SIMD_INLINE static vec add_saturated(vec a, vec b) { return _mm_adds_epu8(a, b); }
   SIMD_INLINE static vec either_bits(vec a, vec b) { return _mm_or_si128(a, b); }
@@ -108,6 +106,8 @@ struct sse4 {
     if constexpr (lane == 8) return _mm_srli_epi64(x, 8 * bytes);
     return _mm_srli_epi32(x, 8 * bytes);
   }
+  // The sum of the bytes of each 64-bit lane, in that lane.
+  SIMD_INLINE static vec byte_sums(vec x) { return _mm_sad_epu8(x, _mm_setzero_si128()); }
   // All ones in each lane of `lane` bytes that is positive as a signed
   // number.
   template <int lane>
@@ -127,6 +127,26 @@ struct sse4 {
     return _mm_madd_epi16(_mm_packus_epi32(a, b), _mm_set1_epi32(0x00012710));
   }
   SIMD_INLINE static vec pack_lanes(vec a, vec b) { return _mm_packs_epi32(a, b); }
+  // The even (odd) 32-bit lanes of a, then those of b.
+  SIMD_INLINE static vec evens(vec a, vec b) {
+    return _mm_castps_si128(
+        _mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), _MM_SHUFFLE(2, 0, 2, 0)));
+  }
+  SIMD_INLINE static vec odds(vec a, vec b) {
+    return _mm_castps_si128(
+        _mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), _MM_SHUFFLE(3, 1, 3, 1)));
+  }
+  // All ones in each 32-bit lane where a > b, as signed (greater32) or
+  // unsigned (above32) numbers.
+  SIMD_INLINE static vec greater32(vec a, vec b) { return _mm_cmpgt_epi32(a, b); }
+  SIMD_INLINE static vec above32(vec a, vec b) {
+    const vec top = _mm_set1_epi32(static_cast<int>(0x80000000U));
+    return _mm_cmpgt_epi32(_mm_xor_si128(a, top), _mm_xor_si128(b, top));
+  }
+  // The top bit of each 32-bit lane, the first lowest.
+  SIMD_INLINE static std::uint64_t lane_bits32(vec x) {
+    return static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(x)));
+  }
   // Stores the first two values of `v`.
   SIMD_INLINE static void store_pairs(std::int32_t* to, vec v) {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(to), v);
@@ -163,6 +183,7 @@ struct sse4 {
   // Lane-wise arithmetic, wrapping, on lanes of the width named.
   SIMD_INLINE static vec add64(vec a, vec b) { return _mm_add_epi64(a, b); }
   SIMD_INLINE static vec sub64(vec a, vec b) { return _mm_sub_epi64(a, b); }
+  SIMD_INLINE static vec add32(vec a, vec b) { return _mm_add_epi32(a, b); }
   SIMD_INLINE static vec sub32(vec a, vec b) { return _mm_sub_epi32(a, b); }
   SIMD_INLINE static vec sub16(vec a, vec b) { return _mm_sub_epi16(a, b); }
   SIMD_INLINE static vec mul32(vec a, vec b) { return _mm_mullo_epi32(a, b); }

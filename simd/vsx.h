@@ -43,19 +43,18 @@ struct vsx {
   // Byte tests, one lane of all ones or zeros per byte, and the bits of a
   // window's worth of them, the first byte lowest.
   using mask = vec;
-  SIMD_INLINE static vec splat(unsigned char b) { return vec_splats(b); }
-  SIMD_INLINE static void hold(vec& /*v*/) {}
-  // 16 bytes; then for each byte x of `x`, entry x & 15 of `table` (also
-  // where x is 0x80 or more, which no entry below 0x80 equals).
-  SIMD_INLINE static vec repeat16(const unsigned char* bytes) { return load(bytes); }
+  // For each byte x of `x`, entry x & 15 of `table` (also where x is 0x80
+  // or more, which no entry below 0x80 equals).
   SIMD_INLINE static vec lookup_low_bits(vec table, vec x) {
     return vec_perm(table, table, vec_and(x, vec_splats(static_cast<unsigned char>(15))));
   }
   SIMD_INLINE static mask equal(vec a, vec b) { return reinterpret_cast<vec>(vec_cmpeq(a, b)); }
-  // The bytes from `first` to first + span, as unsigned bytes: those where
-  // x - first is not above span.
-  SIMD_INLINE static mask in_range(vec x, vec first, vec span) {
-    return vec_nor(reinterpret_cast<vec>(vec_cmpgt(vec_sub(x, first), span)), vec{});
+  // The bytes from `first` to first + span, as unsigned bytes, given
+  // vectors of first + 128 (`base`) and span - 127 (`limit`): moved down
+  // by `base`, they lie from -128 to span - 128 as signed bytes.
+  SIMD_INLINE static mask in_range(vec x, vec base, vec limit) {
+    return reinterpret_cast<vec>(
+        vec_cmpgt(reinterpret_cast<s8>(limit), reinterpret_cast<s8>(vec_sub(x, base))));
   }
   SIMD_INLINE static mask either(mask a, mask b) { return vec_or(a, b); }
   // Each byte keeps the bit of its place in its group of eight; the sum of
@@ -85,12 +84,18 @@ struct vsx {
                                      bytes_at<std::uint32_t>(at[2]),
                                      bytes_at<std::uint32_t>(at[3])});
   }
+  // Sixteen bytes for the one pointer, as two lanes of eight.
+  SIMD_INLINE static vec words16(const char* const* at) { return load(at[0]); }
   // The same for two pointers, in the lower half.
   SIMD_INLINE static vec half_words4(const char* const* at) {
     return reinterpret_cast<vec>(
         u32{bytes_at<std::uint32_t>(at[0]), bytes_at<std::uint32_t>(at[1]), 0, 0});
   }
   SIMD_INLINE static vec sub_bytes(vec a, vec b) { return vec_sub(a, b); }
+  // Each byte of x that is negative as a signed byte made 0.
+  SIMD_INLINE static vec no_negative_bytes(vec x) {
+    return reinterpret_cast<vec>(vec_max(reinterpret_cast<s8>(x), s8{}));
+  }
   // a + b in each byte, unsigned, at most 255.
   SIMD_INLINE static vec add_saturated(vec a, vec b) { return vec_adds(a, b); }
   SIMD_INLINE static vec either_bits(vec a, vec b) { return vec_or(a, b); }
@@ -107,6 +112,13 @@ struct vsx {
     if constexpr (lane == 8)
       return reinterpret_cast<vec>(vec_sr(reinterpret_cast<u64>(x), vec_splats(8ULL * bytes)));
     return reinterpret_cast<vec>(vec_sr(reinterpret_cast<u32>(x), vec_splats(8U * bytes)));
+  }
+  // The sum of the bytes of each 64-bit lane, in that lane: those of each
+  // four, then the two fours of the lane.
+  SIMD_INLINE static vec byte_sums(vec x) {
+    const u64 fours = reinterpret_cast<u64>(vec_sum4s(x, u32{}));
+    return bytes(
+        vec_add(vec_and(fours, vec_splats(0xFFFFFFFFULL)), vec_sr(fours, vec_splats(32ULL))));
   }
   // All ones in each lane of `lane` bytes that is positive as a signed
   // number.
@@ -143,6 +155,25 @@ struct vsx {
   SIMD_INLINE static vec pack_lanes(vec a, vec b) {
     return reinterpret_cast<vec>(vec_pack(reinterpret_cast<u64>(a), reinterpret_cast<u64>(b)));
   }
+  // The even (odd) 32-bit lanes of a, then those of b.
+  SIMD_INLINE static vec evens(vec a, vec b) {
+    return bytes(__builtin_shuffle(lanes32(a), lanes32(b), u32{0, 2, 4, 6}));
+  }
+  SIMD_INLINE static vec odds(vec a, vec b) {
+    return bytes(__builtin_shuffle(lanes32(a), lanes32(b), u32{1, 3, 5, 7}));
+  }
+  // All ones in each 32-bit lane where a > b, as signed (greater32) or
+  // unsigned (above32) numbers.
+  SIMD_INLINE static vec greater32(vec a, vec b) {
+    return bytes(vec_cmpgt(reinterpret_cast<s32>(a), reinterpret_cast<s32>(b)));
+  }
+  SIMD_INLINE static vec above32(vec a, vec b) { return bytes(vec_cmpgt(lanes32(a), lanes32(b))); }
+  // The top bit of each 32-bit lane, the first lowest.
+  SIMD_INLINE static std::uint64_t lane_bits32(vec x) {
+    const u32 top = vec_sr(lanes32(x), vec_splats(31U));
+    return vec_extract(top, 0) | vec_extract(top, 1) << 1 | vec_extract(top, 2) << 2 |
+           std::uint64_t{vec_extract(top, 3)} << 3;
+  }
   // Stores the first two values of `v`.
   SIMD_INLINE static void store_pairs(std::int32_t* to, vec v) { std::memcpy(to, &v, 8); }
   // Stores the lower half of `v`'s values.
@@ -178,6 +209,7 @@ struct vsx {
   // Lane-wise arithmetic, wrapping, on lanes of the width named.
   SIMD_INLINE static vec add64(vec a, vec b) { return bytes(vec_add(lanes64(a), lanes64(b))); }
   SIMD_INLINE static vec sub64(vec a, vec b) { return bytes(vec_sub(lanes64(a), lanes64(b))); }
+  SIMD_INLINE static vec add32(vec a, vec b) { return bytes(vec_add(lanes32(a), lanes32(b))); }
   SIMD_INLINE static vec sub32(vec a, vec b) { return bytes(vec_sub(lanes32(a), lanes32(b))); }
   SIMD_INLINE static vec sub16(vec a, vec b) { return bytes(vec_sub(lanes16(a), lanes16(b))); }
   SIMD_INLINE static vec mul32(vec a, vec b) { return bytes(lanes32(a) * lanes32(b)); }

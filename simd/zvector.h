@@ -46,16 +46,15 @@ struct zvector {
   // Byte tests, one lane of all ones or zeros per byte, and the bits of a
   // window's worth of them, the first byte lowest.
   using mask = vec;
-  SIMD_INLINE static vec splat(unsigned char b) { return vec{} + b; }
-  SIMD_INLINE static void hold(vec& /*v*/) {}
-  // 16 bytes; then for each byte x of `x`, entry x & 15 of `table` (also
-  // where x is 0x80 or more, which no entry below 0x80 equals).
-  SIMD_INLINE static vec repeat16(const unsigned char* bytes) { return load(bytes); }
+  // For each byte x of `x`, entry x & 15 of `table` (also where x is 0x80
+  // or more, which no entry below 0x80 equals).
   SIMD_INLINE static vec lookup_low_bits(vec table, vec x) { return lookup16(table, x & 15); }
   SIMD_INLINE static mask equal(vec a, vec b) { return reinterpret_cast<vec>(a == b); }
-  // The bytes from `first` to first + span, as unsigned bytes.
-  SIMD_INLINE static mask in_range(vec x, vec first, vec span) {
-    return reinterpret_cast<vec>(x - first <= span);
+  // The bytes from `first` to first + span, as unsigned bytes, given
+  // vectors of first + 128 (`base`) and span - 127 (`limit`): moved down
+  // by `base`, they lie from -128 to span - 128 as signed bytes.
+  SIMD_INLINE static mask in_range(vec x, vec base, vec limit) {
+    return reinterpret_cast<vec>(reinterpret_cast<s8>(limit) > reinterpret_cast<s8>(x - base));
   }
   SIMD_INLINE static mask either(mask a, mask b) { return a | b; }
   // Z has no byte mask to bits before z14: each byte keeps the bit of its
@@ -85,11 +84,16 @@ struct zvector {
     return reinterpret_cast<vec>(u32{word<std::uint32_t>(at[0]), word<std::uint32_t>(at[1]),
                                      word<std::uint32_t>(at[2]), word<std::uint32_t>(at[3])});
   }
+  // Sixteen bytes for the one pointer, as two lanes of eight, each
+  // reversed.
+  SIMD_INLINE static vec words16(const char* const* at) { return load_words64(at[0]); }
   // The same for two pointers, in the lower half.
   SIMD_INLINE static vec half_words4(const char* const* at) {
     return reinterpret_cast<vec>(u32{word<std::uint32_t>(at[0]), word<std::uint32_t>(at[1]), 0, 0});
   }
   SIMD_INLINE static vec sub_bytes(vec a, vec b) { return a - b; }
+  // Each byte of x that is negative as a signed byte made 0.
+  SIMD_INLINE static vec no_negative_bytes(vec x) { return x & ~top_bit_bytes(x); }
   // a + b in each byte, unsigned, at most 255: Z adds bytes without
   // saturation, so a sum that wrapped (below a) is made all ones.
   SIMD_INLINE static vec add_saturated(vec a, vec b) {
@@ -109,6 +113,10 @@ struct zvector {
   SIMD_INLINE static vec down(vec x) {
     if constexpr (lane == 8) return reinterpret_cast<vec>(reinterpret_cast<u64>(x) >> (8 * bytes));
     return reinterpret_cast<vec>(reinterpret_cast<u32>(x) >> (8 * bytes));
+  }
+  // The sum of the bytes of each 64-bit lane, in that lane.
+  SIMD_INLINE static vec byte_sums(vec x) {
+    return as_bytes(__builtin_s390_vsumgf(__builtin_s390_vsumb(x, vec{}), u32{}));
   }
   // All ones in each lane of `lane` bytes that is positive as a signed
   // number.
@@ -142,6 +150,24 @@ struct zvector {
     return reinterpret_cast<vec>(
         __builtin_s390_vpkg(reinterpret_cast<u64>(a), reinterpret_cast<u64>(b)));
   }
+  // The even (odd) 32-bit lanes of a, then those of b.
+  SIMD_INLINE static vec evens(vec a, vec b) {
+    return as_bytes(__builtin_shuffle(as32(a), as32(b), u32{0, 2, 4, 6}));
+  }
+  SIMD_INLINE static vec odds(vec a, vec b) {
+    return as_bytes(__builtin_shuffle(as32(a), as32(b), u32{1, 3, 5, 7}));
+  }
+  // All ones in each 32-bit lane where a > b, as signed (greater32) or
+  // unsigned (above32) numbers.
+  SIMD_INLINE static vec greater32(vec a, vec b) {
+    return as_bytes(reinterpret_cast<s32>(a) > reinterpret_cast<s32>(b));
+  }
+  SIMD_INLINE static vec above32(vec a, vec b) { return as_bytes(as32(a) > as32(b)); }
+  // The top bit of each 32-bit lane, the first lowest.
+  SIMD_INLINE static std::uint64_t lane_bits32(vec x) {
+    const u32 top = as32(x) >> 31;
+    return top[0] | top[1] << 1 | top[2] << 2 | std::uint64_t{top[3]} << 3;
+  }
   // Stores the first two values of `v`.
   SIMD_INLINE static void store_pairs(std::int32_t* to, vec v) { std::memcpy(to, &v, 8); }
   // Stores the lower half of `v`'s values.
@@ -174,6 +200,7 @@ struct zvector {
   // Lane-wise arithmetic, wrapping, on lanes of the width named.
   SIMD_INLINE static vec add64(vec a, vec b) { return as_bytes(as64(a) + as64(b)); }
   SIMD_INLINE static vec sub64(vec a, vec b) { return as_bytes(as64(a) - as64(b)); }
+  SIMD_INLINE static vec add32(vec a, vec b) { return as_bytes(as32(a) + as32(b)); }
   SIMD_INLINE static vec sub32(vec a, vec b) { return as_bytes(as32(a) - as32(b)); }
   SIMD_INLINE static vec sub16(vec a, vec b) { return as_bytes(as16(a) - as16(b)); }
   SIMD_INLINE static vec mul32(vec a, vec b) { return as_bytes(as32(a) * as32(b)); }

@@ -2,9 +2,11 @@
 // The kernels of AVX-512, 512 bits: the generic answer packer built over
 // its primitives, eight answers at a time, and two kernels of its own,
 // since AVX-512 can gather and squeeze bytes itself: the scanner's
-// conversion, which gathers each window's tokens (their positions in order
-// by byte compression, each token's digits moved to the top of a 64-bit
-// lane by a byte permute, then combined in pairs, quads and octets by
+// conversion, which gathers each block's tokens (their ends and first
+// digits in order by byte compression, each token's digits moved to the top
+// of lanes of its own by a byte permute from this block and the one before:
+// sixteen tokens in 32-bit lanes where none has more than eight digits,
+// else eight in 64-bit lanes; then combined in pairs, quads and octets by
 // multiply-adds), and the run writer, which makes whole runs of text by
 // byte permutes and squeezes out the gaps by byte compression.
 #include "vector_kernels/kernel_headers.h"
@@ -27,58 +29,168 @@ namespace int_stream {
 
 namespace {
 
+// Places in a block as bytes: the block's own from 0 to 63, and those of
+// the block before it from -64 to -1, which a two-table permute of this
+// block and that one reads as its indices 64 to 127.
 constexpr simd::byte_table index_table([](int k) { return k; });
-constexpr simd::byte_table lane_token_table([](int k) { return k / 8; });  // lane i: token i
+constexpr simd::byte_table after_index_table([](int k) { return k + 64; });
+// Lanes of eight bytes, 64-bit lane i for token i, and of four, 32-bit
+// lane i for token i: lane byte j takes the byte `lane` - j before its
+// token's end.
+constexpr simd::byte_table lane_token_table([](int k) { return k / 8; });
 constexpr simd::byte_table lane_offset_table([](int k) { return k % 8 - 8; });
+constexpr simd::byte_table short_token_table([](int k) { return k / 4; });
+constexpr simd::byte_table short_offset_table([](int k) { return k % 4 - 4; });
 
-// A Conversion for scan_windows (scan_loop.h), eight tokens at a time.
+// A Conversion for scan_windows (scan_loop.h), sixteen or eight tokens at
+// a time.
 struct permute_conversion {
   __m512i index = _mm512_load_si512(index_table.bytes);
+  __m512i after_index = _mm512_load_si512(after_index_table.bytes);
   __m512i lane_token = _mm512_load_si512(lane_token_table.bytes);
   __m512i lane_offset = _mm512_load_si512(lane_offset_table.bytes);
+  __m512i short_token = _mm512_load_si512(short_token_table.bytes);
+  __m512i short_offset = _mm512_load_si512(short_offset_table.bytes);
+  __m512i four = _mm512_set1_epi8(4);
   __m512i zeros = _mm512_set1_epi8(static_cast<char>(digit_range.first));
   __m512i tens = _mm512_set1_epi16(0x010A);       // bytes 10, 1
   __m512i hundreds = _mm512_set1_epi32(0x10064);  // words 100, 1
   __m512i ten_thousands = _mm512_set1_epi64(10000);
   __m512i eight = _mm512_set1_epi8(8);
+  // The block before: its bytes less '0' (spaces before the first block),
+  // and the first digit of each of its runs of digits.
+  __m512i last_values = _mm512_set1_epi8(static_cast<char>(' ' - '0'));
+  std::uint64_t last_firsts = 0;
 
   // The byte constants held in registers: the compiler would build them
-  // again for every window.
-  explicit permute_conversion(const char* /*start*/) {
+  // again for every block.
+  permute_conversion() {
     simd::avx512::hold(zeros);
     simd::avx512::hold(eight);
+    simd::avx512::hold(four);
   }
 
-  SIMD_INLINE int operator()(const char* /*p*/, const window<simd::avx512>& text,
-                             const byte_classes& m, const window_tokens& w, int /*from*/,
-                             std::size_t take, std::int32_t* values, std::size_t /*room*/) const {
-    const __m512i ends_at = _mm512_maskz_compress_epi8(w.ends, index);
-    const __m512i digits_at = _mm512_maskz_compress_epi8(first_digits(w, m), index);
-    const __mmask64 taken = take == 64 ? ~__mmask64{0} : (__mmask64{1} << take) - 1;
-    // Nine digits or more: the scalar conversion takes this window.
-    if (_mm512_mask_cmpgt_epu8_mask(taken, _mm512_sub_epi8(ends_at, digits_at), eight) != 0)
-      return -1;
-    const std::uint64_t negatives = _pext_u64(m.minus, w.starts);  // bit i: token i
-    const __m512i digit_values = _mm512_sub_epi8(text.part[0], zeros);
-    for (std::size_t g = 0; g < take; g += 8) {
-      const __m512i tokens = _mm512_add_epi8(lane_token, _mm512_set1_epi8(static_cast<char>(g)));
-      // Lane byte j takes the byte 8 - j before the token's end, or 0 where
-      // that lies before its first digit.
-      const __m512i from = _mm512_add_epi8(_mm512_permutexvar_epi8(tokens, ends_at), lane_offset);
-      const __mmask64 keep =
-          _mm512_cmpge_epi8_mask(from, _mm512_permutexvar_epi8(tokens, digits_at));
-      const __m512i digits = _mm512_maskz_permutexvar_epi8(keep, from, digit_values);
-      const __m512i quads = _mm512_madd_epi16(_mm512_maddubs_epi16(digits, tens), hundreds);
-      __m512i octets =
-          _mm512_add_epi64(_mm512_mul_epu32(quads, ten_thousands), _mm512_srli_epi64(quads, 32));
-      octets = _mm512_mask_sub_epi64(octets, static_cast<__mmask8>(negatives >> g),
-                                     _mm512_setzero_si512(), octets);
-      const std::size_t in_group = take - g < 8 ? take - g : 8;
-      _mm512_mask_cvtepi64_storeu_epi32(values + g, static_cast<__mmask8>((1U << in_group) - 1),
-                                        octets);
+  // Each 32-bit lane's four bytes, up to the byte in `from` of the lane's
+  // top byte and from `first` on, 0 in place of those before: their value
+  // as digits.
+  SIMD_INLINE __m512i quads(__m512i values, __m512i from, __m512i first) const {
+    const __mmask64 keep = _mm512_cmpge_epi8_mask(from, first);
+    const __m512i digits = _mm512_maskz_permutex2var_epi8(keep, values, from, last_values);
+    return _mm512_madd_epi16(_mm512_maddubs_epi16(digits, tens), hundreds);
+  }
+
+  // The values of the next 16 tokens from g on, of up to four digits each
+  // (or where `eight_digits`, up to eight), in 32-bit lanes, negated where
+  // `negatives` says.
+  template <bool eight_digits>
+  SIMD_INLINE __m512i short_values(__m512i values, __m512i ends_at, __m512i firsts_at,
+                                   std::size_t g, __mmask64 negatives) const {
+    const __m512i tokens = _mm512_add_epi8(short_token, _mm512_set1_epi8(static_cast<char>(g)));
+    // Lane byte j takes the byte 4 - j before the token's end.
+    const __m512i from = _mm512_add_epi8(_mm512_permutexvar_epi8(tokens, ends_at), short_offset);
+    const __m512i first = _mm512_permutexvar_epi8(tokens, firsts_at);
+    __m512i value = quads(values, from, first);
+    if constexpr (eight_digits) {
+      // The four digits before those, times 10^4.
+      value = _mm512_add_epi32(value,
+                               _mm512_mullo_epi32(quads(values, _mm512_sub_epi8(from, four), first),
+                                                  _mm512_set1_epi32(10000)));
     }
-    return last_end(w.ends, take,
-                    [](std::uint64_t x, std::size_t n) { return simd::avx512::nth_set_bit(x, n); });
+    return _mm512_mask_sub_epi32(value, static_cast<__mmask16>(negatives >> g),
+                                 _mm512_setzero_si512(), value);
+  }
+
+  // Each 64-bit lane's eight bytes, up to the byte in `from` of the lane's
+  // top byte (byte places, as above, one for each byte of the lane) and
+  // from `first` on, 0 in place of those before: their value as digits.
+  SIMD_INLINE __m512i octets(__m512i values, __m512i from, __m512i first) const {
+    const __mmask64 keep = _mm512_cmpge_epi8_mask(from, first);
+    const __m512i digits = _mm512_maskz_permutex2var_epi8(keep, values, from, last_values);
+    const __m512i quads = _mm512_madd_epi16(_mm512_maddubs_epi16(digits, tens), hundreds);
+    return _mm512_add_epi64(_mm512_mul_epu32(quads, ten_thousands), _mm512_srli_epi64(quads, 32));
+  }
+
+  SIMD_INLINE std::size_t operator()(const char* /*p*/, const window<simd::avx512>& text,
+                                     const byte_classes& m, const block_carry& before,
+                                     std::uint64_t /*token*/, std::uint64_t ends, std::size_t take,
+                                     std::int32_t* values, std::size_t /*room*/) {
+    const __m512i values_now = _mm512_sub_epi8(text.part[0], zeros);
+    // The first digit of each run of digits, which every token has one of;
+    // the run that the block before left open started at that block's
+    // last first digit.
+    const std::uint64_t continued = ((before.token & ~before.sign) >> 63);
+    const std::uint64_t firsts = m.digit & ~((m.digit << 1) | continued);
+    const auto open_first = static_cast<char>(-1 - std::countl_zero(last_firsts));
+    last_firsts = firsts;
+    const __m512i ends_at = _mm512_maskz_compress_epi8(ends, index);
+    // Byte i: the first digit of the token that ends at ends_at's byte i,
+    // with the open run's shifted in first where there is one.
+    const __m512i firsts_at = _mm512_permutex2var_epi8(
+        _mm512_set1_epi8(open_first),
+        _mm512_sub_epi8(after_index, _mm512_set1_epi8(static_cast<char>(continued))),
+        _mm512_maskz_compress_epi8(firsts, index));
+    const __mmask64 in_take = _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(take));
+    // Tokens of more than eight digits take a second octet of digits, and
+    // those of more than sixteen are left to the scalar path.
+    const __m512i lengths = _mm512_sub_epi8(ends_at, firsts_at);
+    const bool wide = _mm512_mask_cmpgt_epu8_mask(in_take, lengths, eight) != 0;
+    std::size_t whole = take;
+    if (wide) {
+      const __mmask64 too_long =
+          _mm512_mask_cmpgt_epu8_mask(in_take, lengths, _mm512_add_epi8(eight, eight));
+      if (too_long != 0) whole = static_cast<std::size_t>(std::countr_zero(too_long));
+    }
+    // Token i is negative where the byte before its first digit is a "-":
+    // looked for only where the block has a sign, or the last 17 bytes of
+    // the one before, where a token of sixteen digits that ends here may
+    // have its sign.
+    __mmask64 negatives = 0;
+    if ((m.sign | (before.sign >> 47)) != 0) {
+      negatives = _mm512_cmpeq_epi8_mask(
+          _mm512_permutex2var_epi8(values_now, _mm512_sub_epi8(firsts_at, _mm512_set1_epi8(1)),
+                                   last_values),
+          _mm512_set1_epi8(static_cast<char>(minus_sign - digit_range.first)));
+    }
+    if (!wide) {
+      // Tokens of up to eight digits, sixteen at a time: in one lane of
+      // four digits each where none has more.
+      const bool short_only = _mm512_mask_cmpgt_epu8_mask(in_take, lengths, four) == 0;
+      for (std::size_t g = 0; g < whole; g += 16) {
+        const __m512i value =
+            short_only ? short_values<false>(values_now, ends_at, firsts_at, g, negatives)
+                       : short_values<true>(values_now, ends_at, firsts_at, g, negatives);
+        _mm512_mask_storeu_epi32(
+            values + g, static_cast<__mmask16>(_bzhi_u32(0xFFFF, static_cast<unsigned>(whole - g))),
+            value);
+      }
+      last_values = values_now;
+      return whole;
+    }
+    // Tokens of up to sixteen digits, eight at a time, in 64-bit lanes.
+    std::uint64_t out_of_range = 0;
+    for (std::size_t g = 0; g < whole; g += 8) {
+      const __m512i tokens = _mm512_add_epi8(lane_token, _mm512_set1_epi8(static_cast<char>(g)));
+      // Lane byte j takes the byte 8 - j before the token's end.
+      const __m512i from = _mm512_add_epi8(_mm512_permutexvar_epi8(tokens, ends_at), lane_offset);
+      const __m512i first = _mm512_permutexvar_epi8(tokens, firsts_at);
+      // And the eight digits before those, times 10^8: below 2^64.
+      __m512i value =
+          _mm512_add_epi64(octets(values_now, from, first),
+                           _mm512_mul_epu32(octets(values_now, _mm512_sub_epi8(from, eight), first),
+                                            _mm512_set1_epi64(100000000)));
+      const auto negative = static_cast<__mmask8>(negatives >> g);
+      const __m512i limit = _mm512_mask_blend_epi64(negative, _mm512_set1_epi64(2147483647),
+                                                    _mm512_set1_epi64(2147483648));
+      out_of_range |= std::uint64_t{_mm512_cmpgt_epu64_mask(value, limit)} << g;
+      value = _mm512_mask_sub_epi64(value, negative, _mm512_setzero_si512(), value);
+      _mm512_mask_cvtepi64_storeu_epi32(
+          values + g, static_cast<__mmask8>(_bzhi_u32(0xFF, static_cast<unsigned>(whole - g))),
+          value);
+    }
+    last_values = values_now;
+    if (out_of_range == 0) return whole;
+    const auto fine = static_cast<std::size_t>(std::countr_zero(out_of_range));
+    return fine < whole ? fine : whole;
   }
 };
 

@@ -16,6 +16,7 @@
 #include "int_stream/byte_classes.h"
 #include "int_stream/digits.h"
 #include "int_stream/fallback_count.h"
+#include "int_stream/scan_constants.h"
 #include "int_stream/scan_kernels.h"
 #include "int_stream/scan_windows.h"
 #include "simd/byte_table.h"
