@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The conversion of a block's tokens for the instruction sets without
-// byte compression (AVX2, x86-64-v2, NEON), written once over their
-// primitives: each token's text, the bytes that end at its terminator,
-// loaded straight into a vector lane of its own, so that its digits lie at
-// the lane's top; then whatever lies below its first digit cleared, and
-// the digits combined in pairs, quads and octets by multiply-adds. Lanes
-// of 4, 8 or 16 bytes, the narrowest that the block's longest token fits.
-// A Conversion for scan_windows (scan_loop.h).
+// The conversion of a block's tokens for every instruction set without
+// byte compression, written once over their primitives (the byte order
+// they present is simd/instruction_sets.h's): each token's text, the bytes that end at its
+// terminator, loaded straight into a vector lane of its own, so that its digits lie at the lane's
+// top; then whatever lies below its first digit cleared, and the digits combined in pairs, quads
+// and octets by multiply-adds. Lanes of 4, 8 or 16 bytes, the narrowest that the block's longest
+// token fits. A Conversion for scan_windows (scan_loop.h).
 #pragma once
 
 #include <bit>
@@ -14,9 +13,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "int_stream/block_tokens.h"
 #include "int_stream/scan_constants.h"
 #include "int_stream/scan_loop.h"
-#include "int_stream/scan_windows.h"
 #include "int_stream/window_classes.h"
 #include "simd/byte_table.h"
 #include "simd/target_region.h"
@@ -328,7 +327,7 @@ struct lane_conversion {
   }
 
   SIMD_INLINE std::size_t operator()(const char* p, const window<Isa>& /*text*/,
-                                     const byte_classes& m, const block_carry& before,
+                                     const block_classes& m, const block_carry& before,
                                      std::uint64_t t, std::uint64_t ends, std::size_t take,
                                      std::int32_t* values, std::size_t room) const {
     // The token that the block before left open, its last `open` bytes,

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The scanner's vector kernels: one for each instruction set that the
 // build has (simd/instruction_sets.h), built in that set's kernels file
-// (vector_kernels/) from the one generic kernel (scan_kernel.h);
+// (vector_kernels/) from the one generic kernel (vector_scan.h);
 // scan_paths.cc chooses among them. Each is a token_scanner
 // (token_scanner.h) and runs only on a processor that runs its set.
 #pragma once

@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "int_stream/block_tokens.h"
 #include "int_stream/fallback_count.h"
-#include "int_stream/scan_windows.h"
 #include "int_stream/window_classes.h"
 #include "simd/target_region.h"
 
@@ -30,7 +30,7 @@ SIMD_INLINE int select_bit(std::uint64_t x, std::size_t n) {
 // in a later one, which takes it. `Conversion`, made once for the scan,
 // sees every block in turn:
 //   std::size_t operator()(const char* p, const window<Isa>& text,
-//                          const byte_classes& m, const block_carry& before,
+//                          const block_classes& m, const block_carry& before,
 //                          std::uint64_t token, std::uint64_t ends,
 //                          std::size_t take, std::int32_t* values,
 //                          std::size_t room)
@@ -56,7 +56,7 @@ SIMD_INLINE std::size_t scan_windows(const char*& position, [[maybe_unused]] con
     // The padding lets a whole block be loaded; the NUL at the end is
     // refused, so no block past it is loaded.
     const window<Isa> text(p);
-    byte_classes m = classify.spaces_and_digits(text);
+    block_classes m = classify.spaces_and_digits(text);
     block_tokens b;
     if ((~(m.space | m.digit) | (before.sign >> 63)) == 0) [[likely]] {
       // Only whitespace and digits, as most blocks are: nothing refused.

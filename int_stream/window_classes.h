@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "int_stream/block_tokens.h"
 #include "int_stream/scan_constants.h"
-#include "int_stream/scan_windows.h"
 #include "simd/byte_table.h"
 #include "simd/target_region.h"
 
@@ -41,7 +41,7 @@ struct class_tests {
     return Isa::equal(Isa::lookup_low_bits(constant<Isa>(space_lookup), x), x);
   }
   // Whitespace and digits, the sign bits left 0: what most blocks hold.
-  SIMD_INLINE byte_classes spaces_and_digits(const window<Isa>& w) const {
+  SIMD_INLINE block_classes spaces_and_digits(const window<Isa>& w) const {
     mask s[window<Isa>::parts];
     mask d[window<Isa>::parts];
     for (std::size_t k = 0; k < window<Isa>::parts; ++k) {

@@ -26,7 +26,7 @@ struct avx2 {
     _mm256_storeu_si256(static_cast<__m256i*>(p), v);
   }
 
-  // ---- for the scanner (int_stream/scan_kernel.h) ----
+  // ---- for the scanner (int_stream/vector_scan.h) ----
 
   // The place of the n-th (from 0) set bit of `x`, which has more than n,
   // where one instruction finds it (BMI2).

@@ -21,7 +21,7 @@ struct avx512 {
   SIMD_INLINE static vec load(const void* p) { return _mm512_loadu_si512(p); }
   SIMD_INLINE static void store(void* p, vec v) { _mm512_storeu_si512(p, v); }
 
-  // ---- for the scanner (int_stream/scan_kernel.h) ----
+  // ---- for the scanner (int_stream/vector_scan.h) ----
 
   // The place of the n-th (from 0) set bit of `x`, which has more than n,
   // where one instruction finds it (BMI2).

@@ -25,7 +25,7 @@ struct neon {
   }
   SIMD_INLINE static void store(void* p, vec v) { vst1q_u8(static_cast<std::uint8_t*>(p), v); }
 
-  // ---- for the scanner (int_stream/scan_kernel.h) ----
+  // ---- for the scanner (int_stream/vector_scan.h) ----
 
   // The place of the lowest set bit of `x`, 64 (or 63) where none is.
   SIMD_INLINE static std::size_t lowest_bit(std::uint64_t x) {

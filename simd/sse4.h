@@ -24,7 +24,7 @@ struct sse4 {
   }
   SIMD_INLINE static void store(void* p, vec v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
 
-  // ---- for the scanner (int_stream/scan_kernel.h) ----
+  // ---- for the scanner (int_stream/vector_scan.h) ----
 
   // The place of the lowest set bit of `x`, and 63 or 64 where none is:
   // with bit 63 set, a bit scan needs no test for zero. Written out, so

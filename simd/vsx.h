@@ -33,7 +33,7 @@ struct vsx {
   }
   SIMD_INLINE static void store(void* p, vec v) { vec_xst(v, 0, static_cast<unsigned char*>(p)); }
 
-  // ---- for the scanner (int_stream/scan_kernel.h) ----
+  // ---- for the scanner (int_stream/vector_scan.h) ----
 
   // The place of the lowest set bit of `x`, 64 (or 63) where none is.
   SIMD_INLINE static std::size_t lowest_bit(std::uint64_t x) {

@@ -111,7 +111,7 @@ struct permute_conversion {
   }
 
   SIMD_INLINE std::size_t operator()(const char* /*p*/, const window<simd::avx512>& text,
-                                     const byte_classes& m, const block_carry& before,
+                                     const block_classes& m, const block_carry& before,
                                      std::uint64_t /*token*/, std::uint64_t ends, std::size_t take,
                                      std::int32_t* values, std::size_t /*room*/) {
     const __m512i values_now = _mm512_sub_epi8(text.part[0], zeros);

@@ -5,7 +5,7 @@
 // kernel_headers.h and its primitives (simd/<set>.h).
 #pragma once
 
-#include "int_stream/scan_kernel.h"
+#include "int_stream/vector_scan.h"
 #include "subtree_sums/packer_kernel.h"
 #include "subtree_sums/run_writer_kernel.h"
 

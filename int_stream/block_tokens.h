@@ -18,7 +18,7 @@ namespace int_stream {
 // text's end are classified as they are, whatever an earlier read left
 // there: the NUL at the end is in none of the classes, so find_tokens
 // refuses it and everything after it.
-struct byte_classes {
+struct block_classes {
   std::uint64_t space;
   std::uint64_t digit;
   std::uint64_t sign;  // "+" and "-"
@@ -44,7 +44,7 @@ struct block_tokens {
 // neither whitespace nor in a token (the NUL at the text's end among them), a sign after a digit or
 // a sign, and whitespace after a sign. So every token that ends before the first refused byte is an
 // optional sign and digits, after whitespace or the scan's start.
-inline block_tokens find_tokens(const byte_classes& m, const block_carry& carry) {
+inline block_tokens find_tokens(const block_classes& m, const block_carry& carry) {
   const std::uint64_t token = m.digit | m.sign;
   const std::uint64_t after_token = (token << 1) | (carry.token >> 63);
   const std::uint64_t after_sign = (m.sign << 1) | (carry.sign >> 63);
