@@ -114,15 +114,20 @@ void pack(benchmark::State& state, subtree_sums::answer_packer packer) {
       static_cast<double>(state.iterations() * values.size()), benchmark::Counter::kIsRate);
 }
 
+// The run writer over a table of 100000 answers, asking for each slot in
+// turn: the writing, with lookups that the cache sees coming.
 void write_answers(benchmark::State& state, subtree_sums::answer_run_writer writer) {
   const std::vector<std::int32_t> values = answer_values();
   std::vector<subtree_sums::packed_answer> texts(values.size());
   subtree_sums::packer_paths().best()(values.data(), texts.data(), values.size());
+  std::vector<std::int32_t> slots(values.size());
+  for (std::size_t i = 0; i < slots.size(); ++i) slots[i] = static_cast<std::int32_t>(i);
   std::vector<char> out(values.size() * subtree_sums::longest_answer + 64);
   for (auto _ : state) {
     char* at = out.data();
     for (std::size_t i = 0; i < texts.size(); i += int_stream::run_length)
-      at = writer(at, texts.data() + i, std::min(int_stream::run_length, texts.size() - i));
+      at = writer(at, texts, slots.data() + i, std::min(int_stream::run_length, texts.size() - i))
+               .end;
     benchmark::DoNotOptimize(at);
   }
   state.counters["answers"] = benchmark::Counter(

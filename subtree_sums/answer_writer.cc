@@ -6,9 +6,15 @@
 
 namespace subtree_sums {
 
-char* write_answers_portable(char* out, const packed_answer* texts, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) out = put_packed_answer(out, texts[i]);
-  return out;
+answers_written write_answers_portable(char* out, std::span<const packed_answer> table,
+                                       const std::int32_t* queries, std::size_t count) {
+  std::size_t i = 0;
+  for (; i < count; ++i) {
+    const packed_answer text = answer_in(table, queries[i]);
+    if (text == 0) break;
+    out = put_packed_answer(out, text);
+  }
+  return {out, i};
 }
 
 const simd::path_choice<answer_run_writer>& answer_paths() {

@@ -1,21 +1,41 @@
-// Writing a run of packed answers at once, with the widest vectors the
-// processor has. The choice among the ways to do it, for tests and
-// benchmarks of each, is in answer_writer_paths.h.
+// Writing the answers of a run of queries at once, looked up in the table
+// of packed answers and written with the widest vectors the processor has.
+// The choice among the ways to do it, for tests and benchmarks of each, is
+// in answer_writer_paths.h.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 
 #include "int_stream/int_writer.h"
 #include "subtree_sums/packed_answer.h"
 
 namespace subtree_sums {
 
-// Writes texts[0, count), none of them 0, each followed by a space, at
-// `out`, and returns the end of what it wrote: at most
-// count * longest_answer bytes. Its stores may reach up to
-// int_stream::writer_slack bytes past that end, so `out` may be the room
-// that an int_writer gives for count * longest_answer bytes.
-using answer_run_writer = char* (*)(char* out, const packed_answer* texts, std::size_t count);
+// What an answer_run_writer did: the end of what it wrote, and how many of
+// the queries it answered.
+struct answers_written {
+  char* end;
+  std::size_t count;
+};
+
+// The answer of query `x` in `table`, or 0 where x names no slot of it
+// or the slot's answer is not rendered yet: where the program must step in.
+inline packed_answer answer_in(std::span<const packed_answer> table, std::int32_t x) {
+  const auto slot = static_cast<std::uint32_t>(x);
+  return slot < table.size() ? table[slot] : packed_answer{0};
+}
+
+// Writes answer_in(table, queries[i]) for i from 0 on, each text followed
+// by a space, at `out`, up to `count` queries or the first one whose answer
+// is 0, which it leaves unwritten. Writes at most count * longest_answer
+// bytes; its stores may reach up to int_stream::writer_slack bytes past the
+// end of what it wrote, so `out` may be the room that an int_writer gives
+// for count * longest_answer bytes. The lookups are in the writer itself,
+// so that each path can load the answers where its vectors want them.
+using answer_run_writer = answers_written (*)(char* out, std::span<const packed_answer> table,
+                                              const std::int32_t* queries, std::size_t count);
 
 // Every path stores no more than a vector of 64 bytes from where it stands,
 // and never stands past the end of what it wrote.

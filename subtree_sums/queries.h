@@ -13,42 +13,20 @@
 #include "subtree_sums/answer_writer.h"
 #include "subtree_sums/node_table.h"
 #include "subtree_sums/packed_answer.h"
+#include "subtree_sums/put_packed_answer.h"
 
 namespace subtree_sums {
 
-// Queries are taken from the input a run at a time. Their answers are looked
-// up in one loop whose steps do not wait for each other, so the lookups'
-// cache misses overlap without any prefetching (which measured no faster).
+// Queries are taken from the input a run at a time, and the run writer
+// looks up and writes all the answers of a run that are rendered already,
+// in one call whose lookups do not wait for each other, so that their
+// cache misses overlap with each other and with the writing. Asking for
+// them a run early (prefetching each run's answers as soon as it was read,
+// before the run before it was answered, so that they load while that one
+// is written) measured no faster with the output thrown away or into a
+// string, and 6 to 9% slower where the answers were in cache already: the
+// 800 KB table mostly stays in a 1 MiB L2.
 static_assert(int_stream::run_length * longest_answer <= int_stream::writer_file_capacity);
-
-// The texts of queries[0, size), in order, into `texts`, asking answer(x),
-// as answer_queries (below) does, for any not rendered yet. Returns how
-// many it found: all of them, or those before the first query it cannot answer,
-// having then said why in `failure`. Never inlined: in a function of its
-// own, the loop keeps everything it needs in registers.
-template <class Answer>
-[[gnu::noinline]] std::size_t find_answers(node_table& t, std::span<const std::int32_t> queries,
-                                           packed_answer* texts, Answer& answer,
-                                           std::string& failure) {
-  std::size_t answered = 0;
-  for (; answered < queries.size(); ++answered) {
-    const std::int32_t x = queries[answered];
-    if (!valid_node(x)) {
-      failure = node_range_message(x);
-      break;
-    }
-    packed_answer text = t.answers[x];
-    if (text == 0) {
-      if (const std::optional<std::int32_t> on_cycle = answer(x)) {
-        failure = cycle_message(*on_cycle);
-        break;
-      }
-      text = t.answers[x];
-    }
-    texts[answered] = text;
-  }
-  return answered;
-}
 
 // Reads the query count q and then q node indices. For each index x it
 // writes x's answer, the text kept in t.answers[x], and one space. An
@@ -69,16 +47,33 @@ std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& o
     return read_failure_message(in, s, "query count");
   counted(q);
   const answer_run_writer write = best_answer_writer();
+  const std::span<const packed_answer> table(t.answers, static_cast<std::size_t>(node_capacity));
   return int_stream::read_values(
       in, q, [](std::int64_t k) { return "query " + std::to_string(k + 1); },
       [&](std::int64_t first, std::span<const std::int32_t> queries, std::string& refusal) {
-        // Every answer of the run is found first, then all are written at
-        // once.
         assert(queries.size() <= int_stream::run_length);
-        packed_answer texts[int_stream::run_length];
-        const std::size_t answered = find_answers(t, queries, texts, answer, refusal);
         char* at = int_stream::room(out, queries.size() * longest_answer);
-        int_stream::commit(out, write(at, texts, answered));
+        std::size_t answered = 0;
+        while (true) {
+          const answers_written w =
+              write(at, table, queries.data() + answered, queries.size() - answered);
+          at = w.end;
+          answered += w.count;
+          if (answered == queries.size()) break;
+          // A query that the program must answer first, or refuse.
+          const std::int32_t x = queries[answered];
+          if (!valid_node(x)) {
+            refusal = node_range_message(x);
+            break;
+          }
+          if (const std::optional<std::int32_t> on_cycle = answer(x)) {
+            refusal = cycle_message(*on_cycle);
+            break;
+          }
+          at = put_packed_answer(at, t.answers[x]);
+          ++answered;
+        }
+        int_stream::commit(out, at);
         if (answered < queries.size())
           refusal = "query " + std::to_string(first + static_cast<std::int64_t>(answered) + 1) +
                     ": " + refusal;

@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
+#include <span>
 
 #include "simd/target_region.h"
 #include "subtree_sums/answer_kernels.h"
+#include "subtree_sums/answer_writer.h"
 #include "subtree_sums/packed_answer.h"
 #include "subtree_sums/put_packed_answer.h"
 
@@ -49,10 +52,10 @@ SIMD_INLINE char* put_group(char* out, const packed_answer* texts, typename P::v
   return store_slots<P>(out, even, odd, texts);
 }
 
-// An answer_run_writer (answer_writer.h) over the primitives P: 64 bytes of
+// The texts of texts[0, count), none of them 0, at `out`: 64 bytes of
 // packed answers a step, then a vector at a time, then one at a time.
 template <class P>
-char* write_answer_run(char* out, const packed_answer* texts, std::size_t count) {
+SIMD_INLINE char* put_texts(char* out, const packed_answer* texts, std::size_t count) {
   assert(std::find(texts, texts + count, packed_answer{0}) == texts + count);
   constexpr std::size_t group = P::width / sizeof(packed_answer);
   constexpr std::size_t step = std::max<std::size_t>(group, 8);
@@ -63,6 +66,33 @@ char* write_answer_run(char* out, const packed_answer* texts, std::size_t count)
   for (; i + group <= count; i += group) out = put_group<P>(out, texts + i, chars);
   for (; i < count; ++i) out = put_packed_answer(out, texts[i]);
   return out;
+}
+
+// An answer_run_writer (answer_writer.h) over the primitives P. The
+// answers of up to 64 queries are looked up first, in a loop whose loads
+// do not wait for each other, so that their cache misses overlap, and then
+// written a vector at a time. (Each vector's answers loaded straight into
+// its lanes, as AVX-512's own writer does, measured slower with AVX2 and
+// SSE4 than the vector load of the looked-up texts.)
+template <class P>
+answers_written write_answer_run(char* out, std::span<const packed_answer> table,
+                                 const std::int32_t* queries, std::size_t count) {
+  constexpr std::size_t chunk = 64;
+  std::size_t done = 0;
+  while (done < count) {
+    packed_answer texts[chunk];
+    const std::size_t size = std::min(chunk, count - done);
+    std::size_t found = 0;
+    for (; found < size; ++found) {
+      const packed_answer text = answer_in(table, queries[done + found]);
+      if (text == 0) break;
+      texts[found] = text;
+    }
+    out = put_texts<P>(out, texts, found);
+    done += found;
+    if (found < size) break;
+  }
+  return {out, done};
 }
 
 }  // namespace subtree_sums
