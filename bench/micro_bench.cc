@@ -126,7 +126,9 @@ void write_answers(benchmark::State& state, subtree_sums::answer_run_writer writ
   for (auto _ : state) {
     char* at = out.data();
     for (std::size_t i = 0; i < texts.size(); i += int_stream::run_length)
-      at = writer(at, texts, slots.data() + i, std::min(int_stream::run_length, texts.size() - i))
+      at = writer(at, texts,
+                  std::span(slots).subspan(i, std::min(int_stream::run_length, texts.size() - i)),
+                  {})
                .end;
     benchmark::DoNotOptimize(at);
   }

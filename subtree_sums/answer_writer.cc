@@ -7,13 +7,16 @@
 namespace subtree_sums {
 
 answers_written write_answers_portable(char* out, std::span<const packed_answer> table,
-                                       const std::int32_t* queries, std::size_t count) {
+                                       std::span<const std::int32_t> queries,
+                                       std::span<const std::int32_t> next) {
   std::size_t i = 0;
-  for (; i < count; ++i) {
+  for (; i < queries.size(); ++i) {
     const packed_answer text = answer_in(table, queries[i]);
     if (text == 0) break;
+    if (i < next.size()) prefetch_answer(table, next[i]);
     out = put_packed_answer(out, text);
   }
+  prefetch_answers(table, next, i);
   return {out, i};
 }
 

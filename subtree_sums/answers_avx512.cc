@@ -75,7 +75,10 @@ SIMD_INLINE char* put_four(char* out, __m512i text, __m512i low, __m512i high, _
 // (the generic writer's way), and than a gather instruction, which was
 // slower than both.
 answers_written write_answers_avx512(char* out, std::span<const packed_answer> table,
-                                     const std::int32_t* queries, std::size_t count) {
+                                     std::span<const std::int32_t> run,
+                                     std::span<const std::int32_t> next) {
+  const std::int32_t* const queries = run.data();
+  const std::size_t count = run.size();
   const __m512i chars = simd::avx512::broadcast16(code_chars);
   const __m512i nibble = _mm512_set1_epi8(0x0F);
   const __m512i slots = _mm512_set1_epi32(static_cast<int>(table.size()));
@@ -92,17 +95,21 @@ answers_written write_answers_avx512(char* out, std::span<const packed_answer> t
         static_cast<long long>(answers[q[3]]), static_cast<long long>(answers[q[2]]),
         static_cast<long long>(answers[q[1]]), static_cast<long long>(answers[q[0]]));
     if (_mm512_testn_epi64_mask(text, text) != 0) break;  // one not rendered yet
+    if (i + 8 <= next.size())  // the next run's lines, eight with each group
+      for (std::size_t k = i; k < i + 8; ++k) prefetch_answer(table, next[k]);
     const __m512i low = _mm512_and_si512(text, nibble);
     const __m512i high = _mm512_and_si512(_mm512_srli_epi16(text, 4), nibble);
     out = put_four<0>(out, text, low, high, chars);
     out = put_four<4>(out, text, low, high, chars);
   }
   // The rest, and a group that stopped early, one at a time.
+  const std::size_t asked = std::min(i, next.size() / 8 * 8);
   for (; i < count; ++i) {
     const packed_answer text = answer_in(table, queries[i]);
     if (text == 0) break;
     out = put_packed_answer(out, text);
   }
+  prefetch_answers(table, next, asked);
   return {out, i};
 }
 

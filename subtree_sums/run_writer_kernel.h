@@ -76,8 +76,10 @@ SIMD_INLINE char* put_texts(char* out, const packed_answer* texts, std::size_t c
 // SSE4 than the vector load of the looked-up texts.)
 template <class P>
 answers_written write_answer_run(char* out, std::span<const packed_answer> table,
-                                 const std::int32_t* queries, std::size_t count) {
+                                 std::span<const std::int32_t> queries,
+                                 std::span<const std::int32_t> next) {
   constexpr std::size_t chunk = 64;
+  const std::size_t count = queries.size();
   std::size_t done = 0;
   while (done < count) {
     packed_answer texts[chunk];
@@ -87,11 +89,13 @@ answers_written write_answer_run(char* out, std::span<const packed_answer> table
       const packed_answer text = answer_in(table, queries[done + found]);
       if (text == 0) break;
       texts[found] = text;
+      if (done + found < next.size()) prefetch_answer(table, next[done + found]);
     }
     out = put_texts<P>(out, texts, found);
     done += found;
     if (found < size) break;
   }
+  prefetch_answers(table, next, done);
   return {out, done};
 }
 
