@@ -75,10 +75,10 @@ SIMD_INLINE char* put_four(char* out, __m512i text, __m512i low, __m512i high, _
 // (the generic writer's way), and than a gather instruction, which was
 // slower than both.
 answers_written write_answers_avx512(char* out, std::span<const packed_answer> table,
-                                     std::span<const std::int32_t> run,
+                                     std::span<const std::int32_t> queries,
                                      std::span<const std::int32_t> next) {
-  const std::int32_t* const queries = run.data();
-  const std::size_t count = run.size();
+  const std::int32_t* const run = queries.data();
+  const std::size_t count = queries.size();
   const __m512i chars = simd::avx512::broadcast16(code_chars);
   const __m512i nibble = _mm512_set1_epi8(0x0F);
   const __m512i slots = _mm512_set1_epi32(static_cast<int>(table.size()));
@@ -86,9 +86,9 @@ answers_written write_answers_avx512(char* out, std::span<const packed_answer> t
   std::size_t i = 0;
   for (; i + 8 <= count; i += 8) {
     const __m512i x =
-        _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(queries + i)));
+        _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(run + i)));
     if (_mm512_mask_cmplt_epu32_mask(0xFF, x, slots) != 0xFF) break;
-    const std::int32_t* q = queries + i;
+    const std::int32_t* q = run + i;
     const __m512i text = _mm512_set_epi64(
         static_cast<long long>(answers[q[7]]), static_cast<long long>(answers[q[6]]),
         static_cast<long long>(answers[q[5]]), static_cast<long long>(answers[q[4]]),

@@ -89,33 +89,33 @@ TEST(SubtreeSums, BothProgramsRefuseAQueryAlikeWhenTheirRunsAreReadAhead) {
   for (const program& p : both_programs) {
     for (const auto& [token, why] : refusals) {
       for (const std::size_t at : {0, 1, 63, 64, 65, 127, 128, 149}) {
-        std::string queries;
+        std::string input = forest + "150\n";
         std::string expected;
         for (std::size_t i = 0; i < 150; ++i) {
-          queries += i == at ? token : i % 3 == 0 ? "100004" : "1";
-          queries += i % 5 == 0 ? "\n" : " ";
+          input += i == at ? token : i % 3 == 0 ? "100004" : "1";
+          input += i % 5 == 0 ? "\n" : " ";
           if (i < at) expected += i % 3 == 0 ? "0 " : "5 ";
         }
         for (const std::size_t chunk :
              {std::size_t{1}, std::size_t{7}, std::size_t{300}, int_stream::reader_capacity}) {
           SCOPED_TRACE(testing::Message()
                        << p.name << ": " << token << " at " << at << ", chunk " << chunk);
-          const test_support::outcome o = run_on(p.run, forest + "150\n" + queries, chunk);
+          const test_support::outcome o = run_on(p.run, input, chunk);
           EXPECT_EQ(o.out, expected);
           EXPECT_EQ(o.failure, "query " + std::to_string(at + 1) + ": " + why);
         }
       }
-      // And the input ending early, after 100 of the 150.
-      std::string queries;
-      std::string expected;
-      for (std::size_t i = 0; i < 100; ++i) {
-        queries += "1 ";
-        expected += "5 ";
-      }
-      const test_support::outcome o = run_on(p.run, forest + "150\n" + queries);
-      EXPECT_EQ(o.out, expected) << p.name;
-      EXPECT_EQ(o.failure, "query 101: expected an integer, found the end of the input") << p.name;
     }
+    // And the input ending early, after 100 of the 150.
+    std::string input = forest + "150\n";
+    std::string expected;
+    for (std::size_t i = 0; i < 100; ++i) {
+      input += "1 ";
+      expected += "5 ";
+    }
+    const test_support::outcome o = run_on(p.run, input);
+    EXPECT_EQ(o.out, expected) << p.name;
+    EXPECT_EQ(o.failure, "query 101: expected an integer, found the end of the input") << p.name;
   }
 }
 
