@@ -1,5 +1,10 @@
 #include "subtree_sums/answer_writer.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
 #include "subtree_sums/answer_kernels.h"
 #include "subtree_sums/answer_writer_paths.h"
 #include "subtree_sums/put_packed_answer.h"
@@ -8,16 +13,20 @@ namespace subtree_sums {
 
 answers_written write_answers_portable(char* out, std::span<const packed_answer> table,
                                        std::span<const std::int32_t> queries,
-                                       std::span<const std::int32_t> next) {
-  std::size_t i = 0;
-  for (; i < queries.size(); ++i) {
-    const packed_answer text = answer_in(table, queries[i]);
-    if (text == 0) break;
-    if (i < next.size()) prefetch_answer(table, next[i]);
-    out = put_packed_answer(out, text);
+                                       std::span<const std::int32_t> /*next*/) {
+  // As the generic writer: a run's answers looked up before any is
+  // written.
+  constexpr std::size_t chunk = 64;
+  std::size_t done = 0;
+  while (done < queries.size()) {
+    packed_answer texts[chunk];
+    const std::size_t size = std::min(chunk, queries.size() - done);
+    const std::size_t found = look_up_answers(table, queries.subspan(done, size), texts);
+    for (std::size_t i = 0; i < found; ++i) out = put_packed_answer(out, texts[i]);
+    done += found;
+    if (found < size) break;
   }
-  prefetch_answers(table, next, i);
-  return {out, i};
+  return {out, done};
 }
 
 const simd::path_choice<answer_run_writer>& answer_paths() {
@@ -29,5 +38,13 @@ const simd::path_choice<answer_run_writer>& answer_paths() {
 }
 
 answer_run_writer best_answer_writer() { return answer_paths().best(); }
+
+bool best_answer_writer_asks_ahead() {
+#if defined(SIMD_HAVE_AVX512)
+  return best_answer_writer() == &write_answers_avx512;
+#else
+  return false;
+#endif
+}
 
 }  // namespace subtree_sums

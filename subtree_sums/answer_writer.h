@@ -4,8 +4,6 @@
 // in answer_writer_paths.h.
 #pragma once
 
-#include <algorithm>
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -29,28 +27,31 @@ inline packed_answer answer_in(std::span<const packed_answer> table, std::int32_
   return slot < table.size() ? table[slot] : packed_answer{0};
 }
 
-// Asks for the cache line that holds the answer of query `x` in `table`
-// (not empty): a hint alone, which reads nothing, so that an answer
-// rendered after it is still read as it is then. An index outside the
-// table asks for its last slot's line instead.
-inline void prefetch_answer(std::span<const packed_answer> table, std::int32_t x) {
-  assert(!table.empty());
-  const auto last = static_cast<std::uint32_t>(table.size() - 1);
-  __builtin_prefetch(table.data() + std::min(static_cast<std::uint32_t>(x), last));
-}
-
-// prefetch_answer for each of next[from, ...).
-inline void prefetch_answers(std::span<const packed_answer> table,
-                             std::span<const std::int32_t> next, std::size_t from) {
-  for (std::size_t i = from; i < next.size(); ++i) prefetch_answer(table, next[i]);
+// Looks up answer_in(table, queries[i]) into texts[i] for i from 0 on, up
+// to the end of `queries` or the first answer that is 0, and returns how
+// many it found: the lookups of the writers that write a run's texts from
+// memory, all before any is written, so that the loads do not wait for
+// each other and their misses overlap. Never inlined: in a function of its
+// own, the loop keeps everything it needs in registers.
+[[gnu::noinline]] inline std::size_t look_up_answers(std::span<const packed_answer> table,
+                                                     std::span<const std::int32_t> queries,
+                                                     packed_answer* texts) {
+  std::size_t found = 0;
+  for (; found < queries.size(); ++found) {
+    const packed_answer text = answer_in(table, queries[found]);
+    if (text == 0) break;
+    texts[found] = text;
+  }
+  return found;
 }
 
 // Writes answer_in(table, queries[i]) for i from 0 on, each text followed
 // by a space, at `out`, up to the end of `queries` or the first query whose
-// answer is 0, which it leaves unwritten. Asks on the way for the lines
-// of the answers of `next`, the queries that come after these
-// (prefetch_answer), a few with each step of the writing, so that they
-// load while these are written and the next run is read. Writes at most
+// answer is 0, which it leaves unwritten. `next` holds the queries that
+// come after these, where they have been read already: a writer may ask
+// for the cache lines of their answers on the way, a hint alone, which
+// reads nothing, so that an answer rendered after it is still read as it
+// is then. Writes at most
 // queries.size() * longest_answer bytes; its stores may reach up to
 // int_stream::writer_slack bytes past the end of what it wrote, so `out`
 // may be the room that an int_writer gives for that many bytes. The
@@ -66,5 +67,11 @@ static_assert(int_stream::writer_slack >= 64 && int_stream::writer_slack >= pack
 
 // The fastest run writer built in that this processor can run, chosen once.
 answer_run_writer best_answer_writer();
+
+// Whether best_answer_writer() asks for the lines of `next`'s answers, so
+// that the next run is worth reading before this one is written: AVX-512's
+// alone does. With the others, reading ahead (int_stream::read_values_ahead)
+// measured 4 to 6% slower over the query loop, prefetching or not.
+bool best_answer_writer_asks_ahead();
 
 }  // namespace subtree_sums

@@ -64,6 +64,14 @@ SIMD_INLINE char* put_four(char* out, __m512i text, __m512i low, __m512i high, _
   return out + std::popcount(keep);
 }
 
+// Asks for the cache line that holds the answer of query `x` in `table`
+// (not empty): an index outside the table asks for its last slot's line.
+SIMD_INLINE void prefetch_answer(std::span<const packed_answer> table, std::int32_t x) {
+  assert(!table.empty());
+  const auto last = static_cast<std::uint32_t>(table.size() - 1);
+  __builtin_prefetch(table.data() + std::min(static_cast<std::uint32_t>(x), last));
+}
+
 }  // namespace
 
 // Eight answers at a time, in two vectors of four slots each, each
@@ -109,7 +117,7 @@ answers_written write_answers_avx512(char* out, std::span<const packed_answer> t
     if (text == 0) break;
     out = put_packed_answer(out, text);
   }
-  prefetch_answers(table, next, asked);
+  for (std::size_t k = asked; k < next.size(); ++k) prefetch_answer(table, next[k]);
   return {out, i};
 }
 

@@ -21,19 +21,19 @@ namespace subtree_sums {
 // looks up and writes all the answers of a run that are rendered already,
 // in one call whose lookups do not wait for each other, so that their
 // cache misses overlap with each other and with the writing. Where the
-// forest is large, each run is read before the one before it is answered
-// (int_stream::read_values_ahead), and the writer of that one asks for the
-// lines of this one's answers as it goes, so that they load while it
-// writes and while this run waits.
+// forest is large and the writer asks ahead (AVX-512's), each run is read
+// before the one before it is answered (int_stream::read_values_ahead),
+// and the writer of that one asks for the lines of this one's answers as
+// it goes, so that they load while it writes and while this run waits.
 static_assert(int_stream::run_length * longest_answer <= int_stream::writer_file_capacity);
 
 // The least number of slots that the input names (node_table::named) for
-// which the lookups are asked for a run ahead. Measured on the query loop
-// (a 1 MiB L2), prefetching paid only where the answers the queries reach
-// outgrow what the cache keeps beside the reader's and writer's blocks:
-// with 100004 nodes, 2 to 5% with the output thrown away, 4 to 10% for
-// subtree-sums-ondemand, whose sums pass through the cache too, 8% into a
-// pipe; with 50000 nothing, and with 30000 or fewer it cost 6 to 10%.
+// which the lookups are asked for a run ahead. Measured over the query
+// loop on a processor with a 1 MiB L2, asking ahead paid only where the
+// answers that the queries reach outgrow what the cache keeps beside the
+// reader's and writer's blocks: with 100004 nodes 2 to 5% with the output
+// thrown away, 15% into a string; with 50000 nothing, and with 30000 or
+// fewer it cost 6 to 10%.
 inline constexpr std::int32_t prefetch_from = node_capacity / 2;
 
 // Reads the query count q and then q node indices. For each index x it
@@ -63,33 +63,37 @@ std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& o
                         std::span<const std::int32_t> next, std::string& refusal) {
     assert(queries.size() <= int_stream::run_length);
     char* at = int_stream::room(out, queries.size() * longest_answer);
-    std::size_t answered = 0;
-    while (true) {
-      const answers_written w = write(at, table, queries.subspan(answered), next);
-      next = {};  // asked for once
-      at = w.end;
-      answered += w.count;
-      if (answered == queries.size()) break;
-      // A query that the program must answer first, or refuse.
-      const std::int32_t x = queries[answered];
-      if (!valid_node(x)) {
-        refusal = node_range_message(x);
-        break;
+    answers_written w = write(at, table, queries, next);
+    std::size_t answered = w.count;
+    if (answered < queries.size()) {
+      // A query that the program must answer first, or refuse: every
+      // answer that the rest of the run lacks is made first, up to any
+      // query refused, and then all are written in one more call.
+      std::size_t ready = answered;
+      for (; ready < queries.size(); ++ready) {
+        const std::int32_t x = queries[ready];
+        if (!valid_node(x)) {
+          refusal = node_range_message(x);
+          break;
+        }
+        if (t.answers[x] != 0) continue;
+        if (const std::optional<std::int32_t> on_cycle = answer(x)) {
+          refusal = cycle_message(*on_cycle);
+          break;
+        }
       }
-      if (const std::optional<std::int32_t> on_cycle = answer(x)) {
-        refusal = cycle_message(*on_cycle);
-        break;
-      }
-      at = put_packed_answer(at, t.answers[x]);
-      ++answered;
+      w = write(w.end, table, queries.subspan(answered, ready - answered), {});
+      assert(w.count == ready - answered);
+      answered = ready;
     }
-    int_stream::commit(out, at);
+    int_stream::commit(out, w.end);
     if (answered < queries.size())
       refusal = "query " + std::to_string(first + static_cast<std::int64_t>(answered) + 1) + ": " +
                 refusal;
     return answered;
   };
-  if (t.named >= prefetch_from) return int_stream::read_values_ahead(in, q, name, step);
+  if (t.named >= prefetch_from && best_answer_writer_asks_ahead())
+    return int_stream::read_values_ahead(in, q, name, step);
   return int_stream::read_values(
       in, q, name,
       [&](std::int64_t first, std::span<const std::int32_t> queries, std::string& refusal) {

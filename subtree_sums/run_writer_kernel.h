@@ -52,50 +52,34 @@ SIMD_INLINE char* put_group(char* out, const packed_answer* texts, typename P::v
   return store_slots<P>(out, even, odd, texts);
 }
 
-// The texts of texts[0, count), none of them 0, at `out`: 64 bytes of
-// packed answers a step, then a vector at a time, then one at a time.
-template <class P>
-SIMD_INLINE char* put_texts(char* out, const packed_answer* texts, std::size_t count) {
-  assert(std::find(texts, texts + count, packed_answer{0}) == texts + count);
-  constexpr std::size_t group = P::width / sizeof(packed_answer);
-  constexpr std::size_t step = std::max<std::size_t>(group, 8);
-  const typename P::vec chars = P::broadcast16(code_chars);
-  std::size_t i = 0;
-  for (; i + step <= count; i += step)
-    for (std::size_t g = 0; g < step; g += group) out = put_group<P>(out, texts + i + g, chars);
-  for (; i + group <= count; i += group) out = put_group<P>(out, texts + i, chars);
-  for (; i < count; ++i) out = put_packed_answer(out, texts[i]);
-  return out;
-}
-
-// An answer_run_writer (answer_writer.h) over the primitives P. The
-// answers of up to 64 queries are looked up first, in a loop whose loads
-// do not wait for each other, so that their cache misses overlap, and then
-// written a vector at a time. (Each vector's answers loaded straight into
-// its lanes, as AVX-512's own writer does, measured slower with AVX2 and
-// SSE4 than the vector load of the looked-up texts.)
+// An answer_run_writer (answer_writer.h) over the primitives P: the
+// answers of up to 64 queries looked up first (look_up_answers), then
+// written 64 bytes of packed answers a step, then a vector at a time, then
+// one at a time. It does not ask for the lines of `next` (see
+// best_answer_writer_asks_ahead). (Each vector's answers loaded straight
+// into its lanes, as AVX-512's own writer does, measured slower with AVX2
+// and SSE4 than the vector load of the looked-up texts.)
 template <class P>
 answers_written write_answer_run(char* out, std::span<const packed_answer> table,
                                  std::span<const std::int32_t> queries,
-                                 std::span<const std::int32_t> next) {
+                                 std::span<const std::int32_t> /*next*/) {
+  constexpr std::size_t group = P::width / sizeof(packed_answer);
+  constexpr std::size_t step = std::max<std::size_t>(group, 8);
   constexpr std::size_t chunk = 64;
-  const std::size_t count = queries.size();
+  const typename P::vec chars = P::broadcast16(code_chars);
   std::size_t done = 0;
-  while (done < count) {
+  while (done < queries.size()) {
     packed_answer texts[chunk];
-    const std::size_t size = std::min(chunk, count - done);
-    std::size_t found = 0;
-    for (; found < size; ++found) {
-      const packed_answer text = answer_in(table, queries[done + found]);
-      if (text == 0) break;
-      texts[found] = text;
-      if (done + found < next.size()) prefetch_answer(table, next[done + found]);
-    }
-    out = put_texts<P>(out, texts, found);
+    const std::size_t size = std::min(chunk, queries.size() - done);
+    const std::size_t found = look_up_answers(table, queries.subspan(done, size), texts);
+    std::size_t i = 0;
+    for (; i + step <= found; i += step)
+      for (std::size_t g = 0; g < step; g += group) out = put_group<P>(out, texts + i + g, chars);
+    for (; i + group <= found; i += group) out = put_group<P>(out, texts + i, chars);
+    for (; i < found; ++i) out = put_packed_answer(out, texts[i]);
     done += found;
     if (found < size) break;
   }
-  prefetch_answers(table, next, done);
   return {out, done};
 }
 

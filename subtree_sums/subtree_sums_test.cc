@@ -75,9 +75,9 @@ TEST(SubtreeSums, BothProgramsRejectBadInputAlikeKeepingEarlierAnswers) {
 }
 
 // A forest that names the last slot, so that the queries' runs are read
-// ahead of their answers (prefetch_from): each refusal still comes after
-// exactly the answers before it, wherever it falls among the runs and
-// however the reads split them.
+// ahead of their answers where the run writer asks ahead (prefetch_from):
+// each refusal still comes after exactly the answers before it, wherever
+// it falls among the runs and however the reads split them.
 TEST(SubtreeSums, BothProgramsRefuseAQueryAlikeWhenTheirRunsAreReadAhead) {
   static_assert(prefetch_from <= max_node + 1, "the forest below names every slot");
   const std::string forest = "2\n5 7\n100004 1\n";  // node 1's child: slot 100004

@@ -120,8 +120,8 @@ TEST(Programs, LeaveTheRestOfAFileForTheNextReader) {
       {COLUMN_PAIRS, "4 2 3 0  1 0  200 5 +1 1", 1, "", " +1 1"},
       {SUBTREE_SUMS_ONDEMAND, "3 1 1 1 2 1 100005 1 1 1 tail", 1, "", " 1 1 1 tail"},
       // A forest that names the last slot, whose query runs are read ahead
-      // of their answers: refused in the first run, with the second read,
-      // and in the second; and all answered.
+      // of their answers (with AVX-512): refused in the first run, with the
+      // second read, and in the second; and all answered.
       {SUBTREE_SUMS, "2 5 7 100004 1 70 1 100005" + ones(68) + " tail", 1, "5 ",
        ones(68) + " tail"},
       {SUBTREE_SUMS_ONDEMAND, "2 5 7 100004 1 70" + ones(65) + " x" + ones(4) + " tail", 1,
@@ -285,7 +285,7 @@ TEST(Programs, SayAFailedReadAsTheSystemSaysIt) {
 
 TEST(Programs, AnswerEachQueryBeforeTheNextIsSent) {
   // The second forest names the last slot, so that the query runs are read
-  // ahead of their answers where the input holds them.
+  // ahead of their answers where the input holds them (with AVX-512).
   struct conversation {
     const char* forest;
     const char* queries[3];
