@@ -51,12 +51,11 @@ inline packed_answer answer_in(std::span<const packed_answer> table, std::int32_
 // come after these, where they have been read already: a writer may ask
 // for the cache lines of their answers on the way, a hint alone, which
 // reads nothing, so that an answer rendered after it is still read as it
-// is then. Writes at most
-// queries.size() * longest_answer bytes; its stores may reach up to
-// int_stream::writer_slack bytes past the end of what it wrote, so `out`
-// may be the room that an int_writer gives for that many bytes. The
-// lookups are in the writer itself, so that each path can load the answers
-// where its vectors want them.
+// is then. Writes at most queries.size() * longest_answer bytes; its stores
+// may reach up to int_stream::writer_slack bytes past the end of what it
+// wrote, so `out` may be the room that an int_writer gives for that many
+// bytes. The lookups are in the writer itself, so that each path can load
+// the answers where its vectors want them.
 using answer_run_writer = answers_written (*)(char* out, std::span<const packed_answer> table,
                                               std::span<const std::int32_t> queries,
                                               std::span<const std::int32_t> next);
