@@ -248,4 +248,52 @@ std::string read_values(int_reader& in, std::int64_t count, Name name, Step step
   return {};
 }
 
+// read_values for single values (groups of one), reading a run ahead where
+// the block already holds it: step(first, values, next, refusal) is
+// read_values' step, and `next` the values that follow `values` in the
+// input, read already; it is empty where the block did not hold them (the
+// next run then comes from a read that may block) or where `values` ends
+// the count. So a step can prepare what the next one needs, while every run
+// is still stepped before any read that may block or refill the block: a
+// person typing values sees the step of each before the reader waits for
+// the next, and a refused value's run is still in the block, where the
+// reader can stop just after it.
+template <class Name, class Step>
+std::string read_values_ahead(int_reader& in, std::int64_t count, Name name, Step step) {
+  value_run runs[2];
+  value_run* held = nullptr;  // read, not yet given to step
+  std::int64_t held_first = 0;
+  std::string refusal;
+  for (std::int64_t k = 0;;) {  // k values read so far
+    value_run& run = held == &runs[0] ? runs[1] : runs[0];
+    const auto wanted = static_cast<std::size_t>(
+        std::clamp(count - k, std::int64_t{0}, static_cast<std::int64_t>(run_length)));
+    run.size = 0;
+    if (held != nullptr) {
+      if (wanted > 0) {
+        // Only what the block holds: this neither blocks nor refills.
+        run.start = in.pos;
+        run.size = detail::read_buffered(in, run.values, wanted);
+        run.after = in.pos;
+        run.fill = in.fills;
+      }
+      const std::span<const std::int32_t> values(held->values, held->size);
+      const std::size_t taken =
+          step(held_first, values, std::span<const std::int32_t>(run.values, run.size), refusal);
+      if (taken < held->size) {
+        detail::stop_after(in, *held, taken);
+        return refusal;
+      }
+    }
+    if (wanted == 0) return {};
+    if (run.size == 0) {
+      if (read_status s = read_run(in, run, wanted); s != read_status::ok)
+        return read_failure_message(in, s, name(k));
+    }
+    held = &run;
+    held_first = k;
+    k += static_cast<std::int64_t>(run.size);
+  }
+}
+
 }  // namespace int_stream

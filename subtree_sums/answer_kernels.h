@@ -9,7 +9,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
+#include "subtree_sums/answer_writer.h"
 #include "subtree_sums/packed_answer.h"
 
 namespace simd {
@@ -23,7 +25,9 @@ namespace subtree_sums {
 
 // The portable paths: an answer_packer and an answer_run_writer.
 void pack_answers_portable(const std::int32_t* values, packed_answer* texts, std::size_t count);
-char* write_answers_portable(char* out, const packed_answer* texts, std::size_t count);
+answers_written write_answers_portable(char* out, std::span<const packed_answer> table,
+                                       std::span<const std::int32_t> queries,
+                                       std::span<const std::int32_t> next);
 
 // An answer_packer and an answer_run_writer over the primitives of an
 // instruction set, P::width / 8 answers at a time; answers_<set>.cc
@@ -31,9 +35,13 @@ char* write_answers_portable(char* out, const packed_answer* texts, std::size_t 
 template <class Primitives>
 void pack_answer_run(const std::int32_t* values, packed_answer* texts, std::size_t count);
 template <class Primitives>
-char* write_answer_run(char* out, const packed_answer* texts, std::size_t count);
+answers_written write_answer_run(char* out, std::span<const packed_answer> table,
+                                 std::span<const std::int32_t> queries,
+                                 std::span<const std::int32_t> next);
 
 // AVX-512's own run writer, eight answers at a time: SIMD_AVX512_FEATURES.
-char* write_answers_avx512(char* out, const packed_answer* texts, std::size_t count);
+answers_written write_answers_avx512(char* out, std::span<const packed_answer> table,
+                                     std::span<const std::int32_t> queries,
+                                     std::span<const std::int32_t> next);
 
 }  // namespace subtree_sums

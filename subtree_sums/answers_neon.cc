@@ -8,4 +8,6 @@
 
 template void subtree_sums::pack_answer_run<simd::neon>(const std::int32_t*, packed_answer*,
                                                         std::size_t);
-template char* subtree_sums::write_answer_run<simd::neon>(char*, const packed_answer*, std::size_t);
+template subtree_sums::answers_written subtree_sums::write_answer_run<simd::neon>(
+    char*, std::span<const packed_answer>, std::span<const std::int32_t>,
+    std::span<const std::int32_t>);

@@ -22,5 +22,7 @@ SIMD_BEGIN_TARGET(SIMD_SSE4_FEATURES)
 
 template void subtree_sums::pack_answer_run<simd::sse4>(const std::int32_t*, packed_answer*,
                                                         std::size_t);
-template char* subtree_sums::write_answer_run<simd::sse4>(char*, const packed_answer*, std::size_t);
+template subtree_sums::answers_written subtree_sums::write_answer_run<simd::sse4>(
+    char*, std::span<const packed_answer>, std::span<const std::int32_t>,
+    std::span<const std::int32_t>);
 SIMD_END_TARGET
