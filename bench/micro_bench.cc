@@ -4,9 +4,14 @@
 // from fixed seeds, so that nothing is read from disk while timing:
 //   build/default/micro-bench --benchmark_filter=scan
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,7 +22,9 @@
 #include "subtree_sums/answer_packer.h"
 #include "subtree_sums/answer_writer_paths.h"
 #include "subtree_sums/node_table.h"
+#include "subtree_sums/queries.h"
 #include "subtree_sums/subtree_sums_eager.h"
+#include "subtree_sums/subtree_sums_ondemand.h"
 
 namespace {
 
@@ -113,15 +120,22 @@ void pack(benchmark::State& state, subtree_sums::answer_packer packer) {
       static_cast<double>(state.iterations() * values.size()), benchmark::Counter::kIsRate);
 }
 
+// The run writer over a table of 100000 answers, asking for each slot in
+// turn: the writing, with lookups that the cache sees coming.
 void write_answers(benchmark::State& state, subtree_sums::answer_run_writer writer) {
   const std::vector<std::int32_t> values = answer_values();
   std::vector<subtree_sums::packed_answer> texts(values.size());
   subtree_sums::packer_paths().best()(values.data(), texts.data(), values.size());
+  std::vector<std::int32_t> slots(values.size());
+  for (std::size_t i = 0; i < slots.size(); ++i) slots[i] = static_cast<std::int32_t>(i);
   std::vector<char> out(values.size() * subtree_sums::longest_answer + 64);
   for (auto _ : state) {
     char* at = out.data();
     for (std::size_t i = 0; i < texts.size(); i += int_stream::run_length)
-      at = writer(at, texts.data() + i, std::min(int_stream::run_length, texts.size() - i));
+      at = writer(at, texts,
+                  std::span(slots).subspan(i, std::min(int_stream::run_length, texts.size() - i)),
+                  {})
+               .end;
     benchmark::DoNotOptimize(at);
   }
   state.counters["answers"] = benchmark::Counter(
@@ -184,6 +198,111 @@ void answer_queries(benchmark::State& state) {
                                                  benchmark::Counter::kIsRate);
 }
 
+// ---- The query loop on the whole table, as the programs run it ----
+//
+// answer_queries above writes into a string that grows to 14 MB. These
+// write to /dev/null through a descriptor writer, in its 128 KiB blocks,
+// and read the queries from memory in the reader's 128 KiB blocks, as the
+// programs do with a file for input and their output thrown away. Each
+// query's answer is looked up at random in the table of packed answers:
+// 100005 slots of 8 bytes, 800 KB, which with the blocks passing through
+// beside it is more than a 1 MiB L2 keeps. Weights run from -10^6 to 10^6,
+// as in bench/gen_inputs.cc's tree, so the answers have its lengths.
+//   all_slots    random nodes over the whole table;
+//   few_slots    the same, drawn from 1024 random nodes: the same tokens'
+//                lengths and answers' texts, but at most 1024 lines of the
+//                table (64 KiB), which stay in L2, so that the lookups
+//                seldom miss: the time that all_slots takes beyond it is
+//                what the misses cost.
+// The ondemand ones start each round from a freshly read forest with no sum
+// yet, so that the first query of each node sums and renders on the way.
+
+std::string weighted_forest() {
+  std::mt19937_64 bits(9);
+  std::string text = std::to_string(forest_nodes) + "\n";
+  for (std::int32_t v = 1; v <= forest_nodes; ++v)
+    text.append(std::to_string(static_cast<std::int32_t>(bits() % 2000001) - 1000000)).append(" ");
+  for (std::int32_t v = 2; v <= forest_nodes; ++v)
+    text.append("\n")
+        .append(std::to_string(v))
+        .append(" ")
+        .append(std::to_string(1 + bits() % (v - 1)));
+  return text.append("\n");
+}
+
+// 2,000,000 queries, one a line, of random nodes among `slots` random
+// nodes of 1..forest_nodes (all of them where `slots` is forest_nodes).
+std::string query_text(std::int32_t slots) {
+  std::mt19937_64 bits(10);
+  std::vector<std::int32_t> asked;
+  for (std::int32_t v = 1; v <= forest_nodes; ++v) asked.push_back(v);
+  std::shuffle(asked.begin(), asked.end(), bits);
+  asked.resize(static_cast<std::size_t>(slots));
+  std::string text = "2000000\n";
+  for (int q = 0; q < 2000000; ++q)
+    text.append(std::to_string(asked[bits() % asked.size()])).append("\n");
+  return text;
+}
+
+// Tables on huge pages where the system gives them, as the programs'
+// static ones are for a forest this large: asked for before their memory is
+// first touched, as read_tree does.
+subtree_sums::subtree_tables& huge_table() {
+  static subtree_sums::subtree_tables* t = [] {
+    void* memory =
+        std::aligned_alloc(subtree_sums::huge_page_size, sizeof(subtree_sums::subtree_tables));
+    subtree_sums::prefer_huge_pages(*static_cast<subtree_sums::subtree_tables*>(memory));
+    return new (memory) subtree_sums::subtree_tables();
+  }();
+  return *t;
+}
+
+void query_loop(benchmark::State& state, bool ondemand, std::int32_t slots) {
+  const std::string forest = weighted_forest();
+  const std::string queries = query_text(slots);
+  auto r = std::make_unique<int_stream::int_reader>();
+  auto w = std::make_unique<int_stream::int_writer>();
+  subtree_sums::subtree_tables& t = huge_table();
+  const int null = ::open("/dev/null", O_WRONLY);
+  if (null < 0) state.SkipWithError("no /dev/null");
+  const auto read_forest = [&] {
+    int_stream::open_bytes_reader(*r, forest);
+    if (!subtree_sums::read_tree(*r, t).empty() ||
+        (!ondemand && subtree_sums::eager::compute_sum(t, 1).on_cycle >= 0))
+      state.SkipWithError("bad forest");
+  };
+  if (!ondemand) read_forest();
+  for (auto _ : state) {
+    if (ondemand) {
+      state.PauseTiming();
+      read_forest();
+      state.ResumeTiming();
+    }
+    int_stream::open_bytes_reader(*r, queries);
+    int_stream::open_fd_writer(*w, null);
+    const std::string failure =
+        ondemand ? subtree_sums::answer_queries(
+                       *r, *w, t,
+                       [&](std::int32_t x) { return subtree_sums::ondemand::prepare_answer(t, x); },
+                       [](std::int32_t) {})
+                 : subtree_sums::eager::answer_from_sums(*r, *w, t);
+    if (!failure.empty() || !int_stream::flush(*w)) state.SkipWithError("queries failed");
+  }
+  ::close(null);
+  state.counters["queries"] = benchmark::Counter(static_cast<double>(state.iterations()) * 2e6,
+                                                 benchmark::Counter::kIsRate);
+}
+
+void register_query_loops() {
+  for (const bool ondemand : {false, true})
+    for (const std::int32_t slots : {forest_nodes, 1024})
+      benchmark::RegisterBenchmark((std::string("query_loop/") + (ondemand ? "ondemand" : "eager") +
+                                    (slots == forest_nodes ? "/all_slots" : "/few_slots"))
+                                       .c_str(),
+                                   query_loop, ondemand, slots)
+          ->Unit(benchmark::kMillisecond);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -209,6 +328,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("evaluate/depth_first/best", evaluate, shared);
   benchmark::RegisterBenchmark("answer_queries/best", answer_queries)
       ->Unit(benchmark::kMillisecond);
+  register_query_loops();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

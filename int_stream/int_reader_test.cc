@@ -18,6 +18,7 @@
 #include <random>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -376,12 +377,45 @@ std::vector<std::string> read_groups(std::string_view input, std::size_t chunk, 
   return seen;
 }
 
+// read_groups<1> through read_values_ahead: the same steps, each of whose
+// `next` must be exactly the values of the step after it, where not empty.
+std::vector<std::string> read_ahead(std::string_view input, std::size_t chunk, std::int64_t count,
+                                    std::int64_t refused) {
+  auto r = std::make_unique<int_reader>();
+  open_bytes_reader(*r, input, chunk);
+  std::vector<std::string> seen;
+  std::vector<std::int32_t> promised;  // the last step's next
+  const std::string failure = read_values_ahead(
+      *r, count, [](std::int64_t k) { return "value " + std::to_string(k); },
+      [&](std::int64_t first, std::span<const std::int32_t> values,
+          std::span<const std::int32_t> next, std::string& refusal) {
+        EXPECT_EQ(first, static_cast<std::int64_t>(seen.size()));
+        if (!promised.empty()) {
+          EXPECT_EQ(std::vector(values.begin(), values.end()), promised);
+        }
+        promised.assign(next.begin(), next.end());
+        for (std::size_t i = 0; i < values.size(); ++i) {
+          if (first + static_cast<std::int64_t>(i) == refused) {
+            refusal = "refused at " + std::to_string(values[i]);
+            return i;
+          }
+          seen.push_back(std::to_string(values[i]));
+        }
+        return values.size();
+      });
+  seen.push_back(std::string("!").append(failure));
+  seen.push_back(std::string("@").append(std::to_string(bytes_consumed(*r))));
+  return seen;
+}
+
 TEST(IntReader, ReadValuesHandsOverWholeGroupsAndStopsJustAfterARefusedOne) {
-  // 30 values, some of them tokens that read_int takes, as blocks of every
-  // small size split them and their groups across runs.
+  // 150 values, more than two runs' worth, some of them tokens that
+  // read_int takes, as blocks of every small size split them and their
+  // groups across runs.
+  constexpr std::int64_t values = 150;
   std::string input;
   std::vector<std::size_t> after;  // where each value's token ends
-  for (std::int32_t v = 0; v < 30; ++v) {
+  for (std::int32_t v = 0; v < values; ++v) {
     if (v % 7 == 3) input += '+';
     input += std::to_string(v);
     after.push_back(input.size());
@@ -389,29 +423,33 @@ TEST(IntReader, ReadValuesHandsOverWholeGroupsAndStopsJustAfterARefusedOne) {
   }
   auto expect_groups = [&](auto read, std::int64_t group) {
     for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5},
-                              std::size_t{8}, reader_capacity}) {
-      for (std::int64_t refused :
-           {std::int64_t{-1}, std::int64_t{0}, group, 4 * group, 30 - group}) {
+                              std::size_t{8}, std::size_t{200}, reader_capacity}) {
+      // Refused in the first run, at the ends of runs and in the last.
+      for (std::int64_t at : {std::int64_t{-1}, std::int64_t{0}, group, 4 * group, std::int64_t{63},
+                              std::int64_t{66}, std::int64_t{129}, values - group}) {
+        const std::int64_t refused = at < 0 ? at : at / group * group;
         SCOPED_TRACE(testing::Message()
                      << "groups of " << group << ", chunk " << chunk << ", refused " << refused);
         std::vector<std::string> expected;
-        const std::int64_t taken = refused < 0 ? 30 : refused;
+        const std::int64_t taken = refused < 0 ? values : refused;
         for (std::int64_t v = 0; v < taken; ++v) expected.push_back(std::to_string(v));
         expected.push_back(refused < 0 ? "!" : "!refused at " + std::to_string(refused));
-        const std::int64_t last = refused < 0 ? 29 : refused + group - 1;
+        const std::int64_t last = refused < 0 ? values - 1 : refused + group - 1;
         expected.push_back(
             std::string("@").append(std::to_string(after[static_cast<std::size_t>(last)])));
-        EXPECT_EQ(read(input, chunk, 30, refused), expected);
+        EXPECT_EQ(read(input, chunk, values, refused), expected);
       }
       // The input ends within a group: the failure names the value.
-      const std::vector<std::string> ended = read(input, chunk, 30 + group, -1);
-      ASSERT_EQ(ended.size(), 32U);
-      EXPECT_EQ(ended[30], "!value 30: expected an integer, found the end of the input");
+      const std::vector<std::string> ended = read(input, chunk, values + group, -1);
+      ASSERT_EQ(ended.size(), static_cast<std::size_t>(values) + 2);
+      EXPECT_EQ(ended[static_cast<std::size_t>(values)],
+                "!value 150: expected an integer, found the end of the input");
     }
   };
   expect_groups(read_groups<1>, 1);
   expect_groups(read_groups<2>, 2);
   expect_groups(read_groups<3>, 3);
+  expect_groups(read_ahead, 1);
 }
 
 // A pipe pair, closed when done with.
@@ -467,6 +505,54 @@ TEST(IntReader, FlushesPendingOutputOnlyBeforeAReadThatMayBlock) {
   });
   EXPECT_EQ(read_int(*r, v), read_status::ok);
   EXPECT_EQ(v, 3);
+  person.join();
+}
+
+// A person typing values into read_values_ahead sees each run's step
+// before the reader waits for more: the run read last is never held back
+// across a read that may block. (Were it held, the answers to "1 2 3"
+// would never come, the person would give up after five seconds, and the
+// input would end too early.)
+TEST(IntReader, ReadValuesAheadStepsEachRunBeforeAReadThatMayBlock) {
+  test_pipe input;
+  test_pipe output;
+  auto r = std::make_unique<int_reader>();
+  auto w = std::make_unique<int_writer>();
+  open_fd_writer(*w, output.fds[1]);
+  open_fd_reader(*r, input.fds[0], w.get());
+  std::thread person([&] {
+    std::string seen;
+    for (const std::string_view typed : {"1 2 3 ", "4 5 ", "6 "}) {
+      input.put(typed);
+      seen += typed;
+      std::string got;
+      while (got.size() < typed.size()) {
+        pollfd p{output.fds[0], POLLIN, 0};
+        if (::poll(&p, 1, 5000) <= 0) break;  // never came: give up, do not hang
+        char part[16];
+        const ssize_t n = ::read(output.fds[0], part, sizeof part);
+        if (n <= 0) break;
+        got.append(part, static_cast<std::size_t>(n));
+      }
+      if (got != typed) break;
+    }
+    ::close(input.fds[1]);
+    input.fds[1] = -1;
+  });
+  std::vector<std::int32_t> stepped;
+  const std::string failure = read_values_ahead(
+      *r, 6, [](std::int64_t k) { return "value " + std::to_string(k); },
+      [&](std::int64_t, std::span<const std::int32_t> values, std::span<const std::int32_t>,
+          std::string&) {
+        for (const std::int32_t v : values) {
+          test_support::write_answer(*w, v);
+          stepped.push_back(v);
+        }
+        return values.size();
+      });
+  EXPECT_EQ(failure, "");
+  EXPECT_EQ(stepped, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6}));
+  EXPECT_TRUE(flush(*w));
   person.join();
 }
 

@@ -344,8 +344,8 @@ struct lane_conversion {
     const std::uint64_t eight = four & (four >> 4);
     // Lanes of four pay where they fill more vectors than lanes of eight
     // would: past twelve tokens.
-    const bool past_four = ((four & (t >> 4)) != 0) | (crossing > 4) | (take <= 12);
-    const bool past_eight = ((eight & (t >> 8)) != 0) | (crossing > 8);
+    const bool past_four = ((four & (t >> 4)) != 0) || crossing > 4 || take <= 12;
+    const bool past_eight = ((eight & (t >> 8)) != 0) || crossing > 8;
     if (!past_four) {
       if (minus) {
         convert_narrow<4, true>(p, ends, take, room, values);

@@ -36,7 +36,7 @@ ordinary_text make_text(std::size_t count, int fewest, int most,
     const int width = fewest + static_cast<int>(bits() % static_cast<unsigned>(most - fewest + 1));
     const bool minus = bits() % 4 == 0;
     std::int64_t v = 0;
-    for (int k = 0; k < width; ++k) v = v * 10 + bits() % 10;
+    for (int k = 0; k < width; ++k) v = v * 10 + static_cast<std::int64_t>(bits() % 10);
     // A value of ten digits is kept in range; it may then have fewer.
     v = minus ? -(v % 2147483649) : v % 2147483648;
     t.text += std::to_string(v) + separators[bits() % separators.size()];

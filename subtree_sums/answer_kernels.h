@@ -9,20 +9,31 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
+#include "subtree_sums/answer_writer.h"
 #include "subtree_sums/packed_answer.h"
 
 namespace subtree_sums {
 
 // The portable paths: an answer_packer and an answer_run_writer.
 void pack_answers_portable(const std::int32_t* values, packed_answer* texts, std::size_t count);
-char* write_answers_portable(char* out, const packed_answer* texts, std::size_t count);
+answers_written write_answers_portable(char* out, std::span<const packed_answer> table,
+                                       std::span<const std::int32_t> queries,
+                                       std::span<const std::int32_t> next);
 
 // An answer_packer and an answer_run_writer over the primitives of an
 // instruction set, P::width / 8 answers at a time.
 template <class Primitives>
 void pack_answer_run(const std::int32_t* values, packed_answer* texts, std::size_t count);
 template <class Primitives>
-char* write_answer_run(char* out, const packed_answer* texts, std::size_t count);
+answers_written write_answer_run(char* out, std::span<const packed_answer> table,
+                                 std::span<const std::int32_t> queries,
+                                 std::span<const std::int32_t> next);
+
+// Whether write_answer_run<Primitives> asks for the lines of `next`'s
+// answers (answer_writer.h): only where the set's own writer does.
+template <class Primitives>
+bool run_writer_asks_ahead();
 
 }  // namespace subtree_sums

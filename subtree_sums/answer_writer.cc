@@ -1,15 +1,33 @@
 // SPDX-License-Identifier: MIT
 #include "subtree_sums/answer_writer.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
 #include "subtree_sums/answer_kernels.h"
 #include "subtree_sums/answer_writer_paths.h"
 #include "subtree_sums/put_packed_answer.h"
 
 namespace subtree_sums {
 
-char* write_answers_portable(char* out, const packed_answer* texts, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) out = put_packed_answer(out, texts[i]);
-  return out;
+answers_written write_answers_portable(char* out, std::span<const packed_answer> table,
+                                       std::span<const std::int32_t> queries,
+                                       std::span<const std::int32_t> /*next*/) {
+  // As the generic writer: a run's answers looked up before any is
+  // written.
+  constexpr std::size_t chunk = 64;
+  std::size_t done = 0;
+  while (done < queries.size()) {
+    packed_answer texts[chunk];
+    const std::size_t size = std::min(chunk, queries.size() - done);
+    const std::size_t found = look_up_answers(table, queries.subspan(done, size), texts);
+    for (std::size_t i = 0; i < found; ++i) out = put_packed_answer(out, texts[i]);
+    done += found;
+    if (found < size) break;
+  }
+  return {out, done};
 }
 
 simd::path_choice<answer_run_writer> run_writer_paths_for(const simd::processor_report& report) {
@@ -24,5 +42,16 @@ const simd::path_choice<answer_run_writer>& run_writer_paths() {
 }
 
 answer_run_writer best_answer_writer() { return run_writer_paths().best(); }
+
+bool best_answer_writer_asks_ahead() {
+  // The same choice as best_answer_writer()'s, of what its set's writer
+  // says of itself.
+  using answer = bool (*)();
+  static const bool asks =
+      simd::choose<answer>([]<class Set>() -> answer { return run_writer_asks_ahead<Set>; },
+                           [] { return false; }, simd::this_processor())
+          .best()();
+  return asks;
+}
 
 }  // namespace subtree_sums

@@ -14,47 +14,32 @@
 #include "subtree_sums/answer_writer.h"
 #include "subtree_sums/node_table.h"
 #include "subtree_sums/packed_answer.h"
+#include "subtree_sums/put_packed_answer.h"
 
 namespace subtree_sums {
 
-// Queries are taken from the input a run at a time. Their answers are looked
-// up in one loop whose steps do not wait for each other, so the lookups'
-// cache misses overlap without any prefetching (which measured no faster).
+// Queries are taken from the input a run at a time, and the run writer
+// looks up and writes all the answers of a run that are rendered already,
+// in one call whose lookups do not wait for each other, so that their
+// cache misses overlap with each other and with the writing. Where the
+// forest is large and the writer asks ahead (AVX-512's), each run is read
+// before the one before it is answered (int_stream::read_values_ahead),
+// and the writer of that one asks for the lines of this one's answers as
+// it goes, so that they load while it writes and while this run waits.
 static_assert(int_stream::run_length * longest_answer <= int_stream::writer_file_capacity);
 
-// The texts of queries[0, size), in order, into `texts`, asking answer(x),
-// as answer_queries (below) does, for any not rendered yet. Returns how
-// many it found: all of them, or those before the first query it cannot answer,
-// having then said why in `failure`. Never inlined: in a function of its
-// own, the loop keeps everything it needs in registers.
-template <class Answer>
-[[gnu::noinline]] std::size_t find_answers(const answer_table& answers,
-                                           std::span<const std::int32_t> queries,
-                                           packed_answer* texts, Answer& answer,
-                                           std::string& failure) {
-  std::size_t answered = 0;
-  for (; answered < queries.size(); ++answered) {
-    const std::int32_t x = queries[answered];
-    if (!valid_node(x)) {
-      failure = node_range_message(x);
-      break;
-    }
-    packed_answer text = answers.text[x];
-    if (text == 0) {
-      if (const std::optional<std::int32_t> on_cycle = answer(x)) {
-        failure = cycle_message(*on_cycle);
-        break;
-      }
-      text = answers.text[x];
-    }
-    texts[answered] = text;
-  }
-  return answered;
-}
+// The least number of slots that the input names (node_table::named) for
+// which the lookups are asked for a run ahead. Measured over the query
+// loop on a processor with a 1 MiB L2, asking ahead paid only where the
+// answers that the queries reach outgrow what the cache keeps beside the
+// reader's and writer's blocks: with 100004 nodes 2 to 5% with the output
+// thrown away, 15% into a string; with 50000 nothing, and with 30000 or
+// fewer it cost 6 to 10%.
+inline constexpr std::int32_t prefetch_from = node_capacity / 2;
 
 // Reads the query count q and then q node indices. For each index x it
-// writes x's answer, the text kept in answers.text[x], and one space. An
-// answer not rendered yet is asked of the program: answer(x) renders it
+// writes x's answer, the text kept in t.answers.text[x], and one space.
+// An answer not rendered yet is asked of the program: answer(x) renders it
 // there, summing x first if it must, and returns the node on a
 // cycle that the summing ran into, if it ran into one. Calls counted(q)
 // once q is read, before any query. Every answer is written before any
@@ -64,27 +49,56 @@ template <class Answer>
 // the reader just after it; the answers before it stay written.
 template <class Answer, class Counted>
 std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& out,
-                           const answer_table& answers, Answer answer, Counted counted) {
+                           const subtree_tables& t, Answer answer, Counted counted) {
   using int_stream::read_status;
   std::int32_t q = 0;
   if (read_status s = read_int(in, q); s != read_status::ok)
     return read_failure_message(in, s, "query count");
   counted(q);
   const answer_run_writer write = best_answer_writer();
+  const std::span<const packed_answer> table(t.answers.text);
+  const auto name = [](std::int64_t k) { return "query " + std::to_string(k + 1); };
+  // Answers the run `queries`, asking for the lines of `next`'s answers
+  // on the way.
+  const auto step = [&](std::int64_t first, std::span<const std::int32_t> queries,
+                        std::span<const std::int32_t> next, std::string& refusal) {
+    assert(queries.size() <= int_stream::run_length);
+    char* at = int_stream::room(out, queries.size() * longest_answer);
+    answers_written w = write(at, table, queries, next);
+    std::size_t answered = w.count;
+    if (answered < queries.size()) {
+      // A query that the program must answer first, or refuse: every
+      // answer that the rest of the run lacks is made first, up to any
+      // query refused, and then all are written in one more call.
+      std::size_t ready = answered;
+      for (; ready < queries.size(); ++ready) {
+        const std::int32_t x = queries[ready];
+        if (!valid_node(x)) {
+          refusal = node_range_message(x);
+          break;
+        }
+        if (t.answers.text[x] != 0) continue;
+        if (const std::optional<std::int32_t> on_cycle = answer(x)) {
+          refusal = cycle_message(*on_cycle);
+          break;
+        }
+      }
+      w = write(w.end, table, queries.subspan(answered, ready - answered), {});
+      assert(w.count == ready - answered);
+      answered = ready;
+    }
+    int_stream::commit(out, w.end);
+    if (answered < queries.size())
+      refusal = "query " + std::to_string(first + static_cast<std::int64_t>(answered) + 1) + ": " +
+                refusal;
+    return answered;
+  };
+  if (t.forest.named >= prefetch_from && best_answer_writer_asks_ahead())
+    return int_stream::read_values_ahead(in, q, name, step);
   return int_stream::read_values(
-      in, q, [](std::int64_t k) { return "query " + std::to_string(k + 1); },
+      in, q, name,
       [&](std::int64_t first, std::span<const std::int32_t> queries, std::string& refusal) {
-        // Every answer of the run is found first, then all are written at
-        // once.
-        assert(queries.size() <= int_stream::run_length);
-        packed_answer texts[int_stream::run_length];
-        const std::size_t answered = find_answers(answers, queries, texts, answer, refusal);
-        char* at = int_stream::room(out, queries.size() * longest_answer);
-        int_stream::commit(out, write(at, texts, answered));
-        if (answered < queries.size())
-          refusal = "query " + std::to_string(first + static_cast<std::int64_t>(answered) + 1) +
-                    ": " + refusal;
-        return answered;
+        return step(first, queries, {}, refusal);
       });
 }
 

@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
+#include <span>
 
 #include "simd/target_region.h"
 #include "subtree_sums/answer_kernels.h"
+#include "subtree_sums/answer_writer.h"
 #include "subtree_sums/packed_answer.h"
 #include "subtree_sums/put_packed_answer.h"
 
@@ -52,28 +55,51 @@ SIMD_INLINE char* put_group(char* out, const packed_answer* texts, typename P::v
 
 // A set's own run writer, where it has a better way than the one below:
 // its kernels file gives it, as a specialization of this with a static
-// write() of the answer_run_writer's shape, before its kernels are built.
+// write() of the answer_run_writer's shape, before its kernels are built;
+// and asks_ahead, true, where it asks for the lines of `next`'s answers.
 template <class P>
 struct own_run_writer {};
 
-// An answer_run_writer (answer_writer.h) over the primitives P: 64 bytes of
-// packed answers a step, then a vector at a time, then one at a time.
+// An answer_run_writer (answer_writer.h) over the primitives P: the
+// answers of up to 64 queries looked up first (look_up_answers), then
+// written 64 bytes of packed answers a step, then a vector at a time, then
+// one at a time. It does not ask for the lines of `next` (see
+// best_answer_writer_asks_ahead); a set's own writer may. (Each vector's
+// answers loaded straight into its lanes, as AVX-512's own writer does,
+// measured slower with AVX2 and SSE4 than the vector load of the
+// looked-up texts.)
 template <class P>
-char* write_answer_run(char* out, const packed_answer* texts, std::size_t count) {
-  if constexpr (requires { own_run_writer<P>::write(out, texts, count); }) {
-    return own_run_writer<P>::write(out, texts, count);
+answers_written write_answer_run(char* out, std::span<const packed_answer> table,
+                                 std::span<const std::int32_t> queries,
+                                 [[maybe_unused]] std::span<const std::int32_t> next) {
+  if constexpr (requires { own_run_writer<P>::write(out, table, queries, next); }) {
+    return own_run_writer<P>::write(out, table, queries, next);
   } else {
-    assert(std::find(texts, texts + count, packed_answer{0}) == texts + count);
     constexpr std::size_t group = P::width / sizeof(packed_answer);
     constexpr std::size_t step = std::max<std::size_t>(group, 8);
+    constexpr std::size_t chunk = 64;
     const typename P::vec chars = P::broadcast16(code_chars);
-    std::size_t i = 0;
-    for (; i + step <= count; i += step)
-      for (std::size_t g = 0; g < step; g += group) out = put_group<P>(out, texts + i + g, chars);
-    for (; i + group <= count; i += group) out = put_group<P>(out, texts + i, chars);
-    for (; i < count; ++i) out = put_packed_answer(out, texts[i]);
-    return out;
+    std::size_t done = 0;
+    while (done < queries.size()) {
+      packed_answer texts[chunk];
+      const std::size_t size = std::min(chunk, queries.size() - done);
+      const std::size_t found = look_up_answers(table, queries.subspan(done, size), texts);
+      std::size_t i = 0;
+      for (; i + step <= found; i += step)
+        for (std::size_t g = 0; g < step; g += group) out = put_group<P>(out, texts + i + g, chars);
+      for (; i + group <= found; i += group) out = put_group<P>(out, texts + i, chars);
+      for (; i < found; ++i) out = put_packed_answer(out, texts[i]);
+      done += found;
+      if (found < size) break;
+    }
+    return {out, done};
   }
+}
+
+template <class P>
+bool run_writer_asks_ahead() {
+  if constexpr (requires { own_run_writer<P>::asks_ahead; }) return own_run_writer<P>::asks_ahead;
+  return false;
 }
 
 }  // namespace subtree_sums

@@ -23,7 +23,7 @@ evaluation compute_sum(subtree_tables& t, std::int32_t v) {
 std::string answer_from_sums(int_stream::int_reader& in, int_stream::int_writer& out,
                              subtree_tables& t) {
   return answer_queries(
-      in, out, t.answers,
+      in, out, t,
       [&](std::int32_t x) -> std::optional<std::int32_t> {
         render_answer(t, x);
         return std::nullopt;  // every sum is final: no cycle is met any more

@@ -37,8 +37,7 @@ std::string run_subtree_sums_ondemand(int_stream::int_reader& in, int_stream::in
   std::string failure = read_tree(in, t);
   if (failure.empty())
     failure = answer_queries(
-        in, out, t.answers, [&](std::int32_t x) { return prepare_answer(t, x); },
-        [](std::int32_t) {});
+        in, out, t, [&](std::int32_t x) { return prepare_answer(t, x); }, [](std::int32_t) {});
   return finish_output(out, std::move(failure));
 }
 

@@ -8,10 +8,12 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "int_stream/int_reader.h"
 #include "subtree_sums/both_programs.h"
+#include "subtree_sums/queries.h"
 #include "test_support/forest_inputs.h"
 #include "test_support/in_process.h"
 #include "test_support/program_cases.h"
@@ -71,6 +73,51 @@ TEST(SubtreeSums, BothProgramsRejectBadInputAlikeKeepingEarlierAnswers) {
        "weight of node 2: \"2147483648\" lies outside the 32-bit range -2147483648 to "
        "2147483647"},
   });
+}
+
+// A forest that names the last slot, so that the queries' runs are read
+// ahead of their answers where the run writer asks ahead (prefetch_from):
+// each refusal still comes after exactly the answers before it, wherever
+// it falls among the runs and however the reads split them.
+TEST(SubtreeSums, BothProgramsRefuseAQueryAlikeWhenTheirRunsAreReadAhead) {
+  static_assert(prefetch_from <= max_node + 1, "the forest below names every slot");
+  const std::string forest = "2\n5 7\n100004 1\n";  // node 1's child: slot 100004
+  const std::pair<std::string, std::string> refusals[] = {
+      {"100005", "node 100005 lies outside 0 through 100004"},
+      {"-1", "node -1 lies outside 0 through 100004"},
+      {"x", "expected an integer, found \"x\""},
+  };
+  for (const program& p : both_programs) {
+    for (const auto& [token, why] : refusals) {
+      for (const std::size_t at : {0, 1, 63, 64, 65, 127, 128, 149}) {
+        std::string input = forest + "150\n";
+        std::string expected;
+        for (std::size_t i = 0; i < 150; ++i) {
+          input += i == at ? token : i % 3 == 0 ? "100004" : "1";
+          input += i % 5 == 0 ? "\n" : " ";
+          if (i < at) expected += i % 3 == 0 ? "0 " : "5 ";
+        }
+        for (const std::size_t chunk :
+             {std::size_t{1}, std::size_t{7}, std::size_t{300}, int_stream::reader_capacity}) {
+          SCOPED_TRACE(testing::Message()
+                       << p.name << ": " << token << " at " << at << ", chunk " << chunk);
+          const test_support::outcome o = run_on(p.run, input, chunk);
+          EXPECT_EQ(o.out, expected);
+          EXPECT_EQ(o.failure, "query " + std::to_string(at + 1) + ": " + why);
+        }
+      }
+    }
+    // And the input ending early, after 100 of the 150.
+    std::string input = forest + "150\n";
+    std::string expected;
+    for (std::size_t i = 0; i < 100; ++i) {
+      input += "1 ";
+      expected += "5 ";
+    }
+    const test_support::outcome o = run_on(p.run, input);
+    EXPECT_EQ(o.out, expected) << p.name;
+    EXPECT_EQ(o.failure, "query 101: expected an integer, found the end of the input") << p.name;
+  }
 }
 
 TEST(SubtreeSums, BothProgramsStopAtAFailedReadKeepingEarlierAnswers) {

@@ -116,6 +116,17 @@ TEST(Programs, LeaveTheRestOfAFileForTheNextReader) {
     std::string rest;
   };
   const std::string big(300000, ' ');  // past the first block read
+  // " 1" n times, and the answers "5 " to them.
+  const auto ones = [](int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += " 1";
+    return text;
+  };
+  const auto fives = [](int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += "5 ";
+    return text;
+  };
   const rest_case cases[] = {
       {SUBTREE_SUMS, "1 5 2 1 1\nthe rest\n", 0, "5 5 ", "\nthe rest\n"},
       {SUBTREE_SUMS_ONDEMAND, "2 1 2 2 1 1 2 tail", 0, "2 ", " tail"},
@@ -131,6 +142,14 @@ TEST(Programs, LeaveTheRestOfAFileForTheNextReader) {
       {SUBTREE_SUMS, "1 5 3 1 100005 +1 tail", 1, "5 ", " +1 tail"},
       {COLUMN_PAIRS, "4 2 3 0  1 0  200 5 +1 1", 1, "", " +1 1"},
       {SUBTREE_SUMS_ONDEMAND, "3 1 1 1 2 1 100005 1 1 1 tail", 1, "", " 1 1 1 tail"},
+      // A forest that names the last slot, whose query runs are read ahead
+      // of their answers (with AVX-512): refused in the first run, with the
+      // second read, and in the second; and all answered.
+      {SUBTREE_SUMS, "2 5 7 100004 1 70 1 100005" + ones(68) + " tail", 1, "5 ",
+       ones(68) + " tail"},
+      {SUBTREE_SUMS_ONDEMAND, "2 5 7 100004 1 70" + ones(65) + " x" + ones(4) + " tail", 1,
+       fives(65), ones(4) + " tail"},
+      {SUBTREE_SUMS, "2 5 7 100004 1 70" + ones(70) + " rest", 0, fives(70), " rest"},
       {COLUMN_PAIRS, "4 2 3 0  1 0  200 5  1 1 tail", 1, "", "  1 1 tail"},
   };
   for (const rest_case& c : cases) {
@@ -298,19 +317,32 @@ TEST(Programs, SayAFailedReadAsTheSystemSaysIt) {
 }
 
 TEST(Programs, AnswerEachQueryBeforeTheNextIsSent) {
+  // The second forest names the last slot, so that the query runs are read
+  // ahead of their answers where the input holds them (with AVX-512).
+  struct conversation {
+    const char* forest;
+    const char* queries[3];
+    const char* answers[3];
+  };
+  const conversation conversations[] = {
+      {"3\n1 2 3\n2 1\n3 1\n", {"1\n", "2\n", "3\n"}, {"6 ", "2 ", "3 "}},
+      {"3\n1 2 3\n2 1\n100004 1\n", {"1\n", "2\n", "100004\n"}, {"3 ", "2 ", "0 "}},
+  };
   const hang_guard guard;
-  for (const char* path : {SUBTREE_SUMS, SUBTREE_SUMS_ONDEMAND}) {
-    SCOPED_TRACE(path);
-    test_support::live_program p = test_support::start_program(path);
-    test_support::send(p, "3\n1 2 3\n2 1\n3 1\n3\n1\n");
-    EXPECT_EQ(test_support::receive(p, 2, guard.left_ms()), "6 ");
-    test_support::send(p, "2\n");
-    EXPECT_EQ(test_support::receive(p, 2, guard.left_ms()), "2 ");
-    test_support::send(p, "3\n");
-    EXPECT_EQ(test_support::receive(p, 2, guard.left_ms()), "3 ");
-    // The last query is answered and the program ends with its input
-    // still open.
-    EXPECT_EQ(test_support::wait_exit(p, guard.left_ms()), 0);
+  for (const conversation& c : conversations) {
+    for (const char* path : {SUBTREE_SUMS, SUBTREE_SUMS_ONDEMAND}) {
+      SCOPED_TRACE(std::string(path) + " on " + c.forest);
+      test_support::live_program p = test_support::start_program(path);
+      test_support::send(p, std::string(c.forest) + "3\n" + c.queries[0]);
+      EXPECT_EQ(test_support::receive(p, 2, guard.left_ms()), c.answers[0]);
+      test_support::send(p, c.queries[1]);
+      EXPECT_EQ(test_support::receive(p, 2, guard.left_ms()), c.answers[1]);
+      test_support::send(p, c.queries[2]);
+      EXPECT_EQ(test_support::receive(p, 2, guard.left_ms()), c.answers[2]);
+      // The last query is answered and the program ends with its input
+      // still open.
+      EXPECT_EQ(test_support::wait_exit(p, guard.left_ms()), 0);
+    }
   }
 }
 

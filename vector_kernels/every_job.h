@@ -11,10 +11,12 @@
 
 // Builds the scanner's, the answer packer's and the answer run writer's
 // kernels over the primitives `Set`, where every job's table finds them.
-#define SIMD_BUILD_EVERY_JOB(Set)                                                               \
-  template std::size_t int_stream::scan_kernel<Set>(const char*&, const char*, std::int32_t*,   \
-                                                    std::size_t);                               \
-  template void subtree_sums::pack_answer_run<Set>(const std::int32_t*,                         \
-                                                   subtree_sums::packed_answer*, std::size_t);  \
-  template char* subtree_sums::write_answer_run<Set>(char*, const subtree_sums::packed_answer*, \
-                                                     std::size_t)
+#define SIMD_BUILD_EVERY_JOB(Set)                                                              \
+  template std::size_t int_stream::scan_kernel<Set>(const char*&, const char*, std::int32_t*,  \
+                                                    std::size_t);                              \
+  template void subtree_sums::pack_answer_run<Set>(const std::int32_t*,                        \
+                                                   subtree_sums::packed_answer*, std::size_t); \
+  template subtree_sums::answers_written subtree_sums::write_answer_run<Set>(                  \
+      char*, std::span<const subtree_sums::packed_answer>, std::span<const std::int32_t>,      \
+      std::span<const std::int32_t>);                                                          \
+  template bool subtree_sums::run_writer_asks_ahead<Set>()

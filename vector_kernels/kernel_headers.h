@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 #include "int_stream/block_tokens.h"
 #include "int_stream/byte_classes.h"
@@ -23,5 +24,6 @@
 #include "simd/instruction_sets.h"
 #include "simd/target_region.h"
 #include "subtree_sums/answer_kernels.h"
+#include "subtree_sums/answer_writer.h"
 #include "subtree_sums/packed_answer.h"
 #include "subtree_sums/put_packed_answer.h"
