@@ -344,8 +344,10 @@ struct lane_conversion {
     const std::uint64_t eight = four & (four >> 4);
     // Lanes of four pay where they fill more vectors than lanes of eight
     // would: past twelve tokens.
-    const bool past_four = ((four & (t >> 4)) != 0) || crossing > 4 || take <= 12;
-    const bool past_eight = ((eight & (t >> 8)) != 0) || crossing > 8;
+    // The tests or-ed as bits, with no branch between them.
+    const auto bit = [](bool b) { return static_cast<unsigned>(b); };
+    const bool past_four = (bit((four & (t >> 4)) != 0) | bit(crossing > 4) | bit(take <= 12)) != 0;
+    const bool past_eight = (bit((eight & (t >> 8)) != 0) | bit(crossing > 8)) != 0;
     if (!past_four) {
       if (minus) {
         convert_narrow<4, true>(p, ends, take, room, values);

@@ -71,7 +71,7 @@ answer_run_writer best_answer_writer();
 // Whether best_answer_writer() asks for the lines of `next`'s answers, so
 // that the next run is worth reading before this one is written: AVX-512's
 // alone does. With the others, reading ahead (int_stream::read_values_ahead)
-// measured 4 to 6% slower over the query loop, prefetching or not.
+// measured 2 to 5% slower over the query loop than not, prefetching or not.
 bool best_answer_writer_asks_ahead();
 
 }  // namespace subtree_sums

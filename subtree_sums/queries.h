@@ -32,9 +32,9 @@ static_assert(int_stream::run_length * longest_answer <= int_stream::writer_file
 // which the lookups are asked for a run ahead. Measured over the query
 // loop on a processor with a 1 MiB L2, asking ahead paid only where the
 // answers that the queries reach outgrow what the cache keeps beside the
-// reader's and writer's blocks: with 100004 nodes 2 to 5% with the output
-// thrown away, 15% into a string; with 50000 nothing, and with 30000 or
-// fewer it cost 6 to 10%.
+// reader's and writer's blocks: with 100004 nodes, 2 to 4% faster with the
+// output thrown away and 4 to 8% for subtree-sums-ondemand or into a pipe;
+// with 50000 the same as not; with 30000 or fewer, 6 to 10% slower.
 inline constexpr std::int32_t prefetch_from = node_capacity / 2;
 
 // Reads the query count q and then q node indices. For each index x it
