@@ -66,8 +66,8 @@ struct own_run_writer {};
 // one at a time. It does not ask for the lines of `next` (see
 // best_answer_writer_asks_ahead); a set's own writer may. (Each vector's
 // answers loaded straight into its lanes, as AVX-512's own writer does,
-// measured slower with AVX2 and SSE4 than the vector load of the
-// looked-up texts.)
+// measured slower with the 256-bit and 128-bit x86-64 sets than the vector
+// load of the looked-up texts.)
 template <class P>
 answers_written write_answer_run(char* out, std::span<const packed_answer> table,
                                  std::span<const std::int32_t> queries,
