@@ -26,30 +26,15 @@
 #endif
 #ifdef SCAN_ROOM_ASAN
 #include <sanitizer/asan_interface.h>
+#else
+// As the sanitizer's header has them without AddressSanitizer: nothing
+// is marked, and the canaries alone tell.
+#define ASAN_POISON_MEMORY_REGION(at, bytes) ((void)(at), (void)(bytes))
+#define ASAN_UNPOISON_MEMORY_REGION(at, bytes) ((void)(at), (void)(bytes))
 #endif
 
 namespace int_stream {
 namespace {
-// Marks `bytes` at `at` as not to be touched, or as free to touch again,
-// where the build has AddressSanitizer; elsewhere the canaries alone tell.
-void poison(const void* at, std::size_t bytes) {
-#ifdef SCAN_ROOM_ASAN
-  __asan_poison_memory_region(at, bytes);
-#else
-  static_cast<void>(at);
-  static_cast<void>(bytes);
-#endif
-}
-
-void unpoison(const void* at, std::size_t bytes) {
-#ifdef SCAN_ROOM_ASAN
-  __asan_unpoison_memory_region(at, bytes);
-#else
-  static_cast<void>(at);
-  static_cast<void>(bytes);
-#endif
-}
-
 // `count` tokens that every vector scanner takes whole (and the portable
 // one too where they have at most seven digits), after a blank as a run
 // starts after the value that ended the last one, and each followed by a
@@ -72,8 +57,8 @@ std::string plain_tokens(std::size_t count, std::size_t fewest, std::size_t most
 class guarded_room {
  public:
   explicit guarded_room(std::size_t max) : storage_(guard + max + guard, canary) {
-    poison(storage_.data(), guard * sizeof(std::int32_t));
-    poison(values() + max, guard * sizeof(std::int32_t));
+    ASAN_POISON_MEMORY_REGION(storage_.data(), guard * sizeof(std::int32_t));
+    ASAN_POISON_MEMORY_REGION(values() + max, guard * sizeof(std::int32_t));
   }
   ~guarded_room() { unpoison_all(); }
   guarded_room(const guarded_room&) = delete;
@@ -93,7 +78,9 @@ class guarded_room {
   static constexpr std::size_t guard = 16;            // wider than any one store
   static constexpr std::int32_t canary = 0x5A5A5A5A;  // more digits than the tokens have
 
-  void unpoison_all() { unpoison(storage_.data(), storage_.size() * sizeof(std::int32_t)); }
+  void unpoison_all() {
+    ASAN_UNPOISON_MEMORY_REGION(storage_.data(), storage_.size() * sizeof(std::int32_t));
+  }
 
   std::vector<std::int32_t> storage_;
 };
