@@ -12,18 +12,18 @@
 namespace int_stream {
 
 namespace detail {
-inline std::atomic<std::uint64_t> fallback_windows{0};
+inline std::atomic<std::uint64_t> fallback_blocks{0};
 }  // namespace detail
 
 // Called by a scan on that path alone, which is rare enough that a count
 // costs nothing that shows.
-inline void count_fallback_window() {
-  detail::fallback_windows.fetch_add(1, std::memory_order_relaxed);
+inline void count_fallback_block() {
+  detail::fallback_blocks.fetch_add(1, std::memory_order_relaxed);
 }
 
 // The blocks so handed on since the program started.
-inline std::uint64_t fallback_windows() {
-  return detail::fallback_windows.load(std::memory_order_relaxed);
+inline std::uint64_t fallback_blocks() {
+  return detail::fallback_blocks.load(std::memory_order_relaxed);
 }
 
 }  // namespace int_stream

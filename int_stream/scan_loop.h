@@ -77,7 +77,7 @@ SIMD_INLINE std::size_t scan_windows(const char*& position, [[maybe_unused]] con
         p += 64;
         continue;
       }
-      count_fallback_window();  // a token the conversion left
+      count_fallback_block();  // a token the conversion left
     } else {
       // The last block: its tokens before the first byte refused, as many
       // as there is room for.
@@ -86,7 +86,7 @@ SIMD_INLINE std::size_t scan_windows(const char*& position, [[maybe_unused]] con
       const std::size_t take = before_refused < room ? before_refused : room;
       taken = convert(p, text, m, before, b.token, ends, take, out, room);
       out += taken;
-      if (taken < take) count_fallback_window();
+      if (taken < take) count_fallback_block();
     }
     // The one way out: at max values, at a byte refused (the end of the
     // text among them), or at a token the conversion left. The scalar

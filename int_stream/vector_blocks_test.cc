@@ -54,7 +54,7 @@ struct text_case {
 
 // Each path takes the whole text in one call, every value right, and its
 // conversion leaves no token to the scalar path.
-TEST(VectorWindows, OrdinaryTextIsTakenByEveryVectorPathsOwnBlocks) {
+TEST(VectorBlocks, OrdinaryTextIsTakenByEveryVectorPathsOwnBlocks) {
   const text_case cases[] = {
       {"one to four digits, spaces", 1, 4, {" "}},
       {"five to eight digits, spaces", 5, 8, {" "}},
@@ -79,11 +79,11 @@ TEST(VectorWindows, OrdinaryTextIsTakenByEveryVectorPathsOwnBlocks) {
       std::vector<std::int32_t> values(t.values.size() + 64);
       const char* const start = block.data() + reader_lead;
       const char* p = start;
-      const std::uint64_t before = fallback_windows();
+      const std::uint64_t before = fallback_blocks();
       const std::size_t n = path.run(p, start + t.text.size(), values.data(), t.values.size());
       EXPECT_EQ(n, t.values.size()) << path.name << ", " << c.what << ": stopped at byte "
                                     << p - start << " of " << t.text.size();
-      EXPECT_EQ(fallback_windows() - before, 0U) << path.name << ", " << c.what;
+      EXPECT_EQ(fallback_blocks() - before, 0U) << path.name << ", " << c.what;
       // Whatever it took must be right, so a short count is the only fault.
       values.resize(n);
       EXPECT_EQ(values, std::vector<std::int32_t>(t.values.begin(), t.values.begin() + n))
