@@ -4,6 +4,7 @@
 // tokens and early ends, and where the reading of a bad token stops,
 // whatever the read size and however the values are taken (one at a time or
 // in runs) and whichever scan path takes the runs.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,14 +24,16 @@ using model = test_support::input_model;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 2) return 0;
+  // Three bytes say how: the read size, the scan path and the run size.
+  if (size < 3) return 0;
   const std::size_t chunk = data[0] == 0 ? int_stream::reader_capacity : data[0];
-  const std::size_t run = data[1] % (int_stream::run_length + 1);  // 0: one value at a time
   // Every scan path this processor has, each against the same rules.
   const auto paths = int_stream::scan_paths().all();
-  const int_stream::scan_path& path =
-      paths[(data[1] / (int_stream::run_length + 1)) % paths.size()];
-  const std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
+  const int_stream::scan_path& path = paths[data[1] % paths.size()];
+  // 0: one value at a time; 255: the longest run.
+  const std::size_t run = data[2] == 255 ? int_stream::run_length
+                                         : std::min<std::size_t>(data[2], int_stream::run_length);
+  const std::string_view text(reinterpret_cast<const char*>(data + 3), size - 3);
   auto r = std::make_unique<int_stream::int_reader>();
   int_stream::open_bytes_reader(*r, text, chunk);
   int_stream::use_scanner(*r, path.run);

@@ -175,8 +175,13 @@ inline const std::string& bad_token(const int_reader& r) { return r.bad_token; }
 // which is no failure, the empty string.
 std::string read_failure_message(const int_reader& r, read_status status, std::string_view what);
 
-// The most values that a run holds.
-inline constexpr std::size_t run_length = 64;
+// The most values that a run holds. Long runs spread what each scan and
+// each run writer does on its way in and out (constants loaded, the stop
+// found, the run handed on) over many blocks: on the AVX2 path, runs of
+// 1024 ran 9% fewer instructions over a forest's queries than runs of 64,
+// and 15% over a grid's marks. A run holds at most what the block holds
+// already, so no run waits for input to fill.
+inline constexpr std::size_t run_length = 1024;
 
 // A run of values, as read_run reads them, in input order.
 class value_run {

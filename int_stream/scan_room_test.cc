@@ -85,19 +85,32 @@ class guarded_room {
   std::vector<std::int32_t> storage_;
 };
 
+// The counts of tokens and the rooms tried: every one up to 72, past what
+// two blocks hold (a block of 64 bytes ends at most 32 tokens), where the
+// room decides how a scanner stores; and those about run_length, the
+// largest room a reader gives.
+std::vector<std::size_t> counts_tried() {
+  std::vector<std::size_t> counts;
+  for (std::size_t n = 1; n <= 72; ++n) counts.push_back(n);
+  for (std::size_t n = std::max<std::size_t>(run_length, 81) - 8; n <= run_length + 8; ++n)
+    counts.push_back(n);
+  return counts;
+}
+
 TEST(ScanRoom, EveryPathStoresNothingPastTheRoomWhateverIsLeftOver) {
-  // Every room a reader gives, against texts of 1 to run_length + 8 tokens.
+  // Rooms a reader gives, against texts of as many tokens (counts_tried).
   // A scanner is called as the reader calls it: with the room that is
   // left, again after each token it leaves to scan_simple_int. So a room
   // that the tokens fill leaves every remainder, 1 to 7, after the groups
   // of eight that a scanner may store at once, in lanes of each width.
+  const std::vector<std::size_t> counts = counts_tried();
   struct shape {
     std::size_t fewest, most;
     bool signs;
   };
   const shape shapes[] = {{1, 1, false}, {1, 4, true}, {5, 7, true}, {8, 9, true}};
   for (const auto& [fewest, most, signs] : shapes) {
-    for (std::size_t tokens = 1; tokens <= run_length + 8; ++tokens) {
+    for (const std::size_t tokens : counts) {
       const std::string text = plain_tokens(tokens, fewest, most, signs);
       // The values by the rules, and where each token ends.
       std::vector<std::int32_t> expected;
@@ -117,7 +130,8 @@ TEST(ScanRoom, EveryPathStoresNothingPastTheRoomWhateverIsLeftOver) {
       while (block.size() < reader_lead + text.size() + 1 + reader_padding) block += "11 ";
       const char* const start = block.data() + reader_lead;
       const char* end = start + text.size();
-      for (std::size_t max = 1; max <= run_length; ++max) {
+      for (const std::size_t max : counts) {
+        if (max > run_length) break;
         for (const scan_path& path : scan_paths().all()) {
           SCOPED_TRACE(testing::Message()
                        << path.name << ", room " << max << ", " << tokens << " tokens of " << fewest
