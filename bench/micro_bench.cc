@@ -133,8 +133,7 @@ void write_answers(benchmark::State& state, subtree_sums::answer_run_writer writ
     char* at = out.data();
     for (std::size_t i = 0; i < texts.size(); i += int_stream::run_length)
       at = writer(at, texts,
-                  std::span(slots).subspan(i, std::min(int_stream::run_length, texts.size() - i)),
-                  {})
+                  std::span(slots).subspan(i, std::min(int_stream::run_length, texts.size() - i)))
                .end;
     benchmark::DoNotOptimize(at);
   }

@@ -81,11 +81,6 @@ inline std::size_t read_buffered(int_reader& r, std::int32_t* values, std::size_
 // read_run where the block holds no value whole: one through read_int.
 read_status read_one_run(int_reader& r, value_run& run);
 
-// Reads into `run` up to `max` values that the block holds whole, as
-// read_run does, but none through read_int, and returns how many: never
-// blocks nor refills the block.
-inline std::size_t read_held(int_reader& r, value_run& run, std::size_t max);
-
 // Puts `r` just after value `i` of `run`, as if the values had been read one
 // at a time and the program had refused that one: it is the last byte
 // consumed. Only for the run read last, before anything else is read: a
@@ -116,7 +111,6 @@ class int_reader : private detail::reader_state {
                                           std::string_view what);
   friend std::size_t detail::read_buffered(int_reader& r, std::int32_t* values, std::size_t max);
   friend read_status detail::read_one_run(int_reader& r, value_run& run);
-  friend std::size_t detail::read_held(int_reader& r, value_run& run, std::size_t max);
   friend void detail::stop_after(int_reader& r, const value_run& run, std::size_t i);
   friend read_status read_run(int_reader& r, value_run& run, std::size_t max);
 };
@@ -177,11 +171,12 @@ std::string read_failure_message(const int_reader& r, read_status status, std::s
 
 // The most values that a run holds. Long runs spread what each scan and
 // each run writer does on its way in and out (constants loaded, the stop
-// found, the run handed on) over many blocks: on the AVX2 path, runs of
-// 1024 ran 9% fewer instructions over a forest's queries than runs of 64,
-// and 15% over a grid's marks. A run holds at most what the block holds
-// already, so no run waits for input to fill.
-inline constexpr std::size_t run_length = 1024;
+// found, the run handed on) over many blocks: on the AVX2 path, runs of 256
+// ran 8% fewer instructions over a forest's queries than runs of 64, and
+// 12% over a grid's marks. Runs of 1024 measured no faster on AVX-512, and
+// slowed the portable scan of a grid by 6%. A run holds at most what the
+// block holds already, so no run waits for input to fill.
+inline constexpr std::size_t run_length = 256;
 
 // A run of values, as read_run reads them, in input order.
 class value_run {
@@ -193,7 +188,6 @@ class value_run {
  private:
   friend read_status read_run(int_reader& r, value_run& run, std::size_t max);
   friend read_status detail::read_one_run(int_reader& r, value_run& run);
-  friend std::size_t detail::read_held(int_reader& r, value_run& run, std::size_t max);
   friend void detail::stop_after(int_reader& r, const value_run& run, std::size_t i);
 
   std::int32_t values_[run_length];
@@ -225,14 +219,6 @@ inline std::size_t read_buffered(int_reader& r, std::int32_t* values, std::size_
   }
   r.pos = p;
   return count;
-}
-
-inline std::size_t read_held(int_reader& r, value_run& run, std::size_t max) {
-  run.start_ = r.pos;
-  run.size_ = read_buffered(r, run.values_, max);
-  run.after_ = r.pos;
-  run.fill_ = r.fills;
-  return run.size_;
 }
 
 }  // namespace detail
@@ -312,48 +298,6 @@ std::string read_values(int_reader& in, std::int64_t count, Name name, Step step
     k += static_cast<std::int64_t>(run.size());
   }
   return {};
-}
-
-// read_values for single values (groups of one), reading a run ahead where
-// the block already holds it: step(first, values, next, refusal) is
-// read_values' step, and `next` the values that follow `values` in the
-// input, read already; it is empty where the block did not hold them (the
-// next run then comes from a read that may block) or where `values` ends
-// the count. So a step can prepare what the next one needs, while every run
-// is still stepped before any read that may block or refill the block: a
-// person typing values sees the step of each before the reader waits for
-// the next, and a refused value's run is still in the block, where the
-// reader can stop just after it.
-template <class Name, class Step>
-std::string read_values_ahead(int_reader& in, std::int64_t count, Name name, Step step) {
-  value_run runs[2];
-  value_run* held = nullptr;  // read, not yet given to step
-  std::int64_t held_first = 0;
-  std::string refusal;
-  for (std::int64_t k = 0;;) {  // k values read so far
-    value_run& run = held == &runs[0] ? runs[1] : runs[0];
-    const auto wanted = static_cast<std::size_t>(
-        std::clamp(count - k, std::int64_t{0}, static_cast<std::int64_t>(run_length)));
-    std::size_t ahead = 0;  // values of `run` read already
-    if (held != nullptr) {
-      // Only what the block holds: this neither blocks nor refills.
-      if (wanted > 0) ahead = detail::read_held(in, run, wanted);
-      const std::size_t taken =
-          step(held_first, held->values(), run.values().first(ahead), refusal);
-      if (taken < held->size()) {
-        detail::stop_after(in, *held, taken);
-        return refusal;
-      }
-    }
-    if (wanted == 0) return {};
-    if (ahead == 0) {
-      if (read_status s = read_run(in, run, wanted); s != read_status::ok)
-        return read_failure_message(in, s, name(k));
-    }
-    held = &run;
-    held_first = k;
-    k += static_cast<std::int64_t>(run.size());
-  }
 }
 
 }  // namespace int_stream

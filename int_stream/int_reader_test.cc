@@ -377,42 +377,12 @@ std::vector<std::string> read_groups(std::string_view input, std::size_t chunk, 
   return seen;
 }
 
-// read_groups<1> through read_values_ahead: the same steps, each of whose
-// `next` must be exactly the values of the step after it, where not empty.
-std::vector<std::string> read_ahead(std::string_view input, std::size_t chunk, std::int64_t count,
-                                    std::int64_t refused) {
-  auto r = std::make_unique<int_reader>();
-  open_bytes_reader(*r, input, chunk);
-  std::vector<std::string> seen;
-  std::vector<std::int32_t> promised;  // the last step's next
-  const std::string failure = read_values_ahead(
-      *r, count, [](std::int64_t k) { return "value " + std::to_string(k); },
-      [&](std::int64_t first, std::span<const std::int32_t> values,
-          std::span<const std::int32_t> next, std::string& refusal) {
-        EXPECT_EQ(first, static_cast<std::int64_t>(seen.size()));
-        if (!promised.empty()) {
-          EXPECT_EQ(std::vector(values.begin(), values.end()), promised);
-        }
-        promised.assign(next.begin(), next.end());
-        for (std::size_t i = 0; i < values.size(); ++i) {
-          if (first + static_cast<std::int64_t>(i) == refused) {
-            refusal = "refused at " + std::to_string(values[i]);
-            return i;
-          }
-          seen.push_back(std::to_string(values[i]));
-        }
-        return values.size();
-      });
-  seen.push_back(std::string("!").append(failure));
-  seen.push_back(std::string("@").append(std::to_string(bytes_consumed(*r))));
-  return seen;
-}
-
 TEST(IntReader, ReadValuesHandsOverWholeGroupsAndStopsJustAfterARefusedOne) {
-  // 150 values, more than two runs' worth, some of them tokens that
-  // read_int takes, as blocks of every small size split them and their
-  // groups across runs.
-  constexpr std::int64_t values = 150;
+  // More than two runs' worth of values, some of them tokens that read_int
+  // takes, as blocks of every small size split them and their groups
+  // across runs.
+  constexpr auto run = static_cast<std::int64_t>(run_length);
+  constexpr std::int64_t values = 2 * run + 22;
   std::string input;
   std::vector<std::size_t> after;  // where each value's token ends
   for (std::int32_t v = 0; v < values; ++v) {
@@ -425,8 +395,8 @@ TEST(IntReader, ReadValuesHandsOverWholeGroupsAndStopsJustAfterARefusedOne) {
     for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5},
                               std::size_t{8}, std::size_t{200}, reader_capacity}) {
       // Refused in the first run, at the ends of runs and in the last.
-      for (std::int64_t at : {std::int64_t{-1}, std::int64_t{0}, group, 4 * group, std::int64_t{63},
-                              std::int64_t{66}, std::int64_t{129}, values - group}) {
+      for (std::int64_t at : {std::int64_t{-1}, std::int64_t{0}, group, 4 * group, run - 1, run + 2,
+                              2 * run + 1, values - group}) {
         const std::int64_t refused = at < 0 ? at : at / group * group;
         SCOPED_TRACE(testing::Message()
                      << "groups of " << group << ", chunk " << chunk << ", refused " << refused);
@@ -442,14 +412,14 @@ TEST(IntReader, ReadValuesHandsOverWholeGroupsAndStopsJustAfterARefusedOne) {
       // The input ends within a group: the failure names the value.
       const std::vector<std::string> ended = read(input, chunk, values + group, -1);
       ASSERT_EQ(ended.size(), static_cast<std::size_t>(values) + 2);
-      EXPECT_EQ(ended[static_cast<std::size_t>(values)],
-                "!value 150: expected an integer, found the end of the input");
+      EXPECT_EQ(
+          ended[static_cast<std::size_t>(values)],
+          "!value " + std::to_string(values) + ": expected an integer, found the end of the input");
     }
   };
   expect_groups(read_groups<1>, 1);
   expect_groups(read_groups<2>, 2);
   expect_groups(read_groups<3>, 3);
-  expect_groups(read_ahead, 1);
 }
 
 // A pipe pair, closed when done with.
@@ -508,12 +478,12 @@ TEST(IntReader, FlushesPendingOutputOnlyBeforeAReadThatMayBlock) {
   person.join();
 }
 
-// A person typing values into read_values_ahead sees each run's step
-// before the reader waits for more: the run read last is never held back
-// across a read that may block. (Were it held, the answers to "1 2 3"
-// would never come, the person would give up after five seconds, and the
-// input would end too early.)
-TEST(IntReader, ReadValuesAheadStepsEachRunBeforeAReadThatMayBlock) {
+// A person typing values into read_values sees each run's step before the
+// reader waits for more: a run holds only what the block holds, and is
+// never held back across a read that may block. (Were it held, the answers
+// to "1 2 3" would never come, the person would give up after five
+// seconds, and the input would end too early.)
+TEST(IntReader, ReadValuesStepsEachRunBeforeAReadThatMayBlock) {
   test_pipe input;
   test_pipe output;
   auto r = std::make_unique<int_reader>();
@@ -540,10 +510,9 @@ TEST(IntReader, ReadValuesAheadStepsEachRunBeforeAReadThatMayBlock) {
     input.fds[1] = -1;
   });
   std::vector<std::int32_t> stepped;
-  const std::string failure = read_values_ahead(
+  const std::string failure = read_values(
       *r, 6, [](std::int64_t k) { return "value " + std::to_string(k); },
-      [&](std::int64_t, std::span<const std::int32_t> values, std::span<const std::int32_t>,
-          std::string&) {
+      [&](std::int64_t, std::span<const std::int32_t> values, std::string&) {
         for (const std::int32_t v : values) {
           test_support::write_answer(*w, v);
           stepped.push_back(v);

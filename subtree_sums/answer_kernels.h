@@ -19,8 +19,7 @@ namespace subtree_sums {
 // The portable paths: an answer_packer and an answer_run_writer.
 void pack_answers_portable(const std::int32_t* values, packed_answer* texts, std::size_t count);
 answers_written write_answers_portable(char* out, std::span<const packed_answer> table,
-                                       std::span<const std::int32_t> queries,
-                                       std::span<const std::int32_t> next);
+                                       std::span<const std::int32_t> queries);
 
 // An answer_packer and an answer_run_writer over the primitives of an
 // instruction set, P::width / 8 answers at a time.
@@ -28,12 +27,6 @@ template <class Primitives>
 void pack_answer_run(const std::int32_t* values, packed_answer* texts, std::size_t count);
 template <class Primitives>
 answers_written write_answer_run(char* out, std::span<const packed_answer> table,
-                                 std::span<const std::int32_t> queries,
-                                 std::span<const std::int32_t> next);
-
-// Whether write_answer_run<Primitives> asks for the lines of `next`'s
-// answers (answer_writer.h): only where the set's own writer does.
-template <class Primitives>
-bool run_writer_asks_ahead();
+                                 std::span<const std::int32_t> queries);
 
 }  // namespace subtree_sums

@@ -13,8 +13,7 @@
 namespace subtree_sums {
 
 answers_written write_answers_portable(char* out, std::span<const packed_answer> table,
-                                       std::span<const std::int32_t> queries,
-                                       std::span<const std::int32_t> /*next*/) {
+                                       std::span<const std::int32_t> queries) {
   // As the generic writer: a run's answers looked up before any is
   // written.
   constexpr std::size_t chunk = 64;
@@ -42,16 +41,5 @@ const simd::path_choice<answer_run_writer>& run_writer_paths() {
 }
 
 answer_run_writer best_answer_writer() { return run_writer_paths().best(); }
-
-bool best_answer_writer_asks_ahead() {
-  // The same choice as best_answer_writer()'s, of what its set's writer
-  // says of itself.
-  using answer = bool (*)();
-  static const bool asks =
-      simd::choose<answer>([]<class Set>() -> answer { return run_writer_asks_ahead<Set>; },
-                           [] { return false; }, simd::this_processor())
-          .best()();
-  return asks;
-}
 
 }  // namespace subtree_sums

@@ -48,18 +48,12 @@ inline packed_answer answer_in(std::span<const packed_answer> table, std::int32_
 
 // Writes answer_in(table, queries[i]) for i from 0 on, each text followed
 // by a space, at `out`, up to the end of `queries` or the first query whose
-// answer is 0, which it leaves unwritten. `next` holds the queries that
-// come after these, where they have been read already: a writer may ask
-// for the cache lines of their answers on the way, a hint alone, which
-// reads nothing, so that an answer rendered after it is still read as it
-// is then. Writes at most queries.size() * longest_answer bytes; its stores
-// may reach up to int_stream::writer_slack bytes past the end of what it
-// wrote, so `out` may be the room that an int_writer gives for that many
-// bytes. The lookups are in the writer itself, so that each path can load
-// the answers where its vectors want them.
+// answer is 0, which it leaves unwritten. Writes at most queries.size() * longest_answer bytes; its
+// stores may reach up to int_stream::writer_slack bytes past the end of what it wrote, so `out` may
+// be the room that an int_writer gives for that many bytes. The lookups are in the writer itself,
+// so that each path can load the answers where its vectors want them.
 using answer_run_writer = answers_written (*)(char* out, std::span<const packed_answer> table,
-                                              std::span<const std::int32_t> queries,
-                                              std::span<const std::int32_t> next);
+                                              std::span<const std::int32_t> queries);
 
 // Every path stores no more than a vector of 64 bytes from where it stands,
 // and never stands past the end of what it wrote.
@@ -67,11 +61,5 @@ static_assert(int_stream::writer_slack >= 64 && int_stream::writer_slack >= pack
 
 // The fastest run writer built in that this processor can run, chosen once.
 answer_run_writer best_answer_writer();
-
-// Whether best_answer_writer() asks for the lines of `next`'s answers, so
-// that the next run is worth reading before this one is written: AVX-512's
-// alone does. With the others, reading ahead (int_stream::read_values_ahead)
-// measured 2 to 5% slower over the query loop than not, prefetching or not.
-bool best_answer_writer_asks_ahead();
 
 }  // namespace subtree_sums

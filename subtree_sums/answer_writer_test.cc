@@ -28,9 +28,7 @@ std::vector<packed_answer> table_of(const std::vector<std::int32_t>& values) {
 // What `path` writes for `queries` into a room of its own, ending at the
 // heap block's end so that AddressSanitizer sees any store past it; checks
 // that nothing lands further than the writer's slack past the text. The
-// text, and how many queries it answered. The next run asks for slots in
-// and out of the table, which the writer's prefetches must take in their
-// stride.
+// text, and how many queries it answered.
 struct written {
   std::string text;
   std::size_t count;
@@ -40,8 +38,7 @@ written write_run(const run_writer_path& path, std::span<const packed_answer> ta
   const std::size_t room = queries.size() * longest_answer + int_stream::writer_slack;
   const auto out = std::make_unique<char[]>(room);
   std::memset(out.get(), '#', room);
-  const std::int32_t next[] = {0, -1, 3, 2147483647, -2147483647 - 1, 7};
-  const answers_written w = path.run(out.get(), table, queries, std::span(next));
+  const answers_written w = path.run(out.get(), table, queries);
   const auto size = static_cast<std::size_t>(w.end - out.get());
   EXPECT_LE(size, w.count * longest_answer) << path.name;
   const std::size_t reach = std::min(room, size + int_stream::writer_slack);
@@ -128,7 +125,7 @@ TEST(AnswerWriter, TheLongestAnswersEndingAtTheWritersEndStayInsideIt) {
       }
       const std::vector<std::int32_t> queries(count, 2);
       char* at = int_stream::room(*w, run);
-      int_stream::commit(*w, path.run(at, table, queries, {}).end);
+      int_stream::commit(*w, path.run(at, table, queries).end);
       EXPECT_TRUE(text.empty()) << path.name << ": flushed before the block was full";
       ASSERT_EQ(int_stream::finish_output(*w, ""), "");
       std::string expected(int_stream::writer_capacity - run, 'x');
@@ -136,14 +133,6 @@ TEST(AnswerWriter, TheLongestAnswersEndingAtTheWritersEndStayInsideIt) {
       EXPECT_EQ(text, expected) << path.name << ", " << count << " answers";
     }
   }
-}
-
-// The query loop reads a run ahead only for a writer that asks for the
-// next run's answers, which AVX-512's own alone does: the best writer's
-// set says so, whichever set that is.
-TEST(AnswerWriter, OnlyAVX512sWriterAsksAhead) {
-  EXPECT_EQ(best_answer_writer_asks_ahead(),
-            std::string_view(run_writer_paths().all().front().name) == "avx512");
 }
 
 }  // namespace

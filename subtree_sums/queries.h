@@ -21,21 +21,12 @@ namespace subtree_sums {
 // Queries are taken from the input a run at a time, and the run writer
 // looks up and writes all the answers of a run that are rendered already,
 // in one call whose lookups do not wait for each other, so that their
-// cache misses overlap with each other and with the writing. Where the
-// forest is large and the writer asks ahead (AVX-512's), each run is read
-// before the one before it is answered (int_stream::read_values_ahead),
-// and the writer of that one asks for the lines of this one's answers as
-// it goes, so that they load while it writes and while this run waits.
+// cache misses overlap with each other and with the writing of the
+// answers before them. (Reading the next run first, for the writer to ask
+// for its answers' lines while it wrote this one, measured no faster over
+// the query loop once runs were 256 values long, with a table of answers
+// larger than the processor's 1 MiB L2; nor slower.)
 static_assert(int_stream::run_length * longest_answer <= int_stream::writer_file_capacity);
-
-// The least number of slots that the input names (node_table::named) for
-// which the lookups are asked for a run ahead. Measured over the query
-// loop on a processor with a 1 MiB L2, asking ahead paid only where the
-// answers that the queries reach outgrow what the cache keeps beside the
-// reader's and writer's blocks: with 100004 nodes, 2 to 4% faster with the
-// output thrown away and 4 to 8% for subtree-sums-ondemand or into a pipe;
-// with 50000 the same as not; with 30000 or fewer, 6 to 10% slower.
-inline constexpr std::int32_t prefetch_from = node_capacity / 2;
 
 // Reads the query count q and then q node indices. For each index x it
 // writes x's answer, the text kept in t.answers.text[x], and one space.
@@ -58,13 +49,12 @@ std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& o
   const answer_run_writer write = best_answer_writer();
   const std::span<const packed_answer> table(t.answers.text);
   const auto name = [](std::int64_t k) { return "query " + std::to_string(k + 1); };
-  // Answers the run `queries`, asking for the lines of `next`'s answers
-  // on the way.
+  // Answers the run `queries`.
   const auto step = [&](std::int64_t first, std::span<const std::int32_t> queries,
-                        std::span<const std::int32_t> next, std::string& refusal) {
+                        std::string& refusal) {
     assert(queries.size() <= int_stream::run_length);
     char* at = int_stream::room(out, queries.size() * longest_answer);
-    answers_written w = write(at, table, queries, next);
+    answers_written w = write(at, table, queries);
     std::size_t answered = w.count;
     if (answered < queries.size()) {
       // A query that the program must answer first, or refuse: every
@@ -83,7 +73,7 @@ std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& o
           break;
         }
       }
-      w = write(w.end, table, queries.subspan(answered, ready - answered), {});
+      w = write(w.end, table, queries.subspan(answered, ready - answered));
       assert(w.count == ready - answered);
       answered = ready;
     }
@@ -93,13 +83,7 @@ std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& o
                 refusal;
     return answered;
   };
-  if (t.forest.named >= prefetch_from && best_answer_writer_asks_ahead())
-    return int_stream::read_values_ahead(in, q, name, step);
-  return int_stream::read_values(
-      in, q, name,
-      [&](std::int64_t first, std::span<const std::int32_t> queries, std::string& refusal) {
-        return step(first, queries, {}, refusal);
-      });
+  return int_stream::read_values(in, q, name, step);
 }
 
 }  // namespace subtree_sums

@@ -55,25 +55,22 @@ SIMD_INLINE char* put_group(char* out, const packed_answer* texts, typename P::v
 
 // A set's own run writer, where it has a better way than the one below:
 // its kernels file gives it, as a specialization of this with a static
-// write() of the answer_run_writer's shape, before its kernels are built;
-// and asks_ahead, true, where it asks for the lines of `next`'s answers.
+// write() of the answer_run_writer's shape, before its kernels are built.
 template <class P>
 struct own_run_writer {};
 
 // An answer_run_writer (answer_writer.h) over the primitives P: the
 // answers of up to 64 queries looked up first (look_up_answers), then
 // written 64 bytes of packed answers a step, then a vector at a time, then
-// one at a time. It does not ask for the lines of `next` (see
-// best_answer_writer_asks_ahead); a set's own writer may. (Each vector's
+// one at a time. (Each vector's
 // answers loaded straight into its lanes, as AVX-512's own writer does,
 // measured slower with the 256-bit and 128-bit x86-64 sets than the vector
 // load of the looked-up texts.)
 template <class P>
 answers_written write_answer_run(char* out, std::span<const packed_answer> table,
-                                 std::span<const std::int32_t> queries,
-                                 [[maybe_unused]] std::span<const std::int32_t> next) {
-  if constexpr (requires { own_run_writer<P>::write(out, table, queries, next); }) {
-    return own_run_writer<P>::write(out, table, queries, next);
+                                 std::span<const std::int32_t> queries) {
+  if constexpr (requires { own_run_writer<P>::write(out, table, queries); }) {
+    return own_run_writer<P>::write(out, table, queries);
   } else {
     constexpr std::size_t group = P::width / sizeof(packed_answer);
     constexpr std::size_t step = std::max<std::size_t>(group, 8);
@@ -94,12 +91,6 @@ answers_written write_answer_run(char* out, std::span<const packed_answer> table
     }
     return {out, done};
   }
-}
-
-template <class P>
-bool run_writer_asks_ahead() {
-  if constexpr (requires { own_run_writer<P>::asks_ahead; }) return own_run_writer<P>::asks_ahead;
-  return false;
 }
 
 }  // namespace subtree_sums

@@ -75,13 +75,14 @@ TEST(SubtreeSums, BothProgramsRejectBadInputAlikeKeepingEarlierAnswers) {
   });
 }
 
-// A forest that names the last slot, so that the queries' runs are read
-// ahead of their answers where the run writer asks ahead (prefetch_from):
-// each refusal still comes after exactly the answers before it, wherever
-// it falls among the runs and however the reads split them.
-TEST(SubtreeSums, BothProgramsRefuseAQueryAlikeWhenTheirRunsAreReadAhead) {
-  static_assert(prefetch_from <= max_node + 1, "the forest below names every slot");
+// A forest that names the last slot, and queries of it in runs: each
+// refusal comes after exactly the answers before it, wherever it falls
+// among the runs (first, last, or first of the next) and however the reads
+// split them.
+TEST(SubtreeSums, BothProgramsRefuseAQueryAlikeWhereverItFallsAmongTheRuns) {
   const std::string forest = "2\n5 7\n100004 1\n";  // node 1's child: slot 100004
+  constexpr std::size_t run = int_stream::run_length;
+  constexpr std::size_t queries = 2 * run + 50;
   const std::pair<std::string, std::string> refusals[] = {
       {"100005", "node 100005 lies outside 0 through 100004"},
       {"-1", "node -1 lies outside 0 through 100004"},
@@ -89,10 +90,11 @@ TEST(SubtreeSums, BothProgramsRefuseAQueryAlikeWhenTheirRunsAreReadAhead) {
   };
   for (const program& p : both_programs) {
     for (const auto& [token, why] : refusals) {
-      for (const std::size_t at : {0, 1, 63, 64, 65, 127, 128, 149}) {
-        std::string input = forest + "150\n";
+      for (const std::size_t at : {std::size_t{0}, std::size_t{1}, run - 1, run, run + 1,
+                                   2 * run - 1, 2 * run, queries - 1}) {
+        std::string input = forest + std::to_string(queries) + "\n";
         std::string expected;
-        for (std::size_t i = 0; i < 150; ++i) {
+        for (std::size_t i = 0; i < queries; ++i) {
           input += i == at ? token : i % 3 == 0 ? "100004" : "1";
           input += i % 5 == 0 ? "\n" : " ";
           if (i < at) expected += i % 3 == 0 ? "0 " : "5 ";
@@ -107,8 +109,8 @@ TEST(SubtreeSums, BothProgramsRefuseAQueryAlikeWhenTheirRunsAreReadAhead) {
         }
       }
     }
-    // And the input ending early, after 100 of the 150.
-    std::string input = forest + "150\n";
+    // And the input ending early, after 100 of them.
+    std::string input = forest + std::to_string(queries) + "\n";
     std::string expected;
     for (std::size_t i = 0; i < 100; ++i) {
       input += "1 ";

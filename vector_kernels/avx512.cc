@@ -235,14 +235,6 @@ SIMD_INLINE char* put_four(char* out, __m512i text, __m512i low, __m512i high, _
   return out + std::popcount(keep);
 }
 
-// Asks for the cache line that holds the answer of query `x` in `table`
-// (not empty): an index outside the table asks for its last slot's line.
-SIMD_INLINE void prefetch_answer(std::span<const packed_answer> table, std::int32_t x) {
-  assert(!table.empty());
-  const auto last = static_cast<std::uint32_t>(table.size() - 1);
-  __builtin_prefetch(table.data() + std::min(static_cast<std::uint32_t>(x), last));
-}
-
 }  // namespace
 
 // The run writer: eight answers at a time, in two vectors of four slots
@@ -252,15 +244,11 @@ SIMD_INLINE void prefetch_answer(std::span<const packed_answer> table, std::int3
 // of the table: this measured 4 to 8% faster over the whole query loop
 // than looking a run's answers up into memory first and loading them from
 // there (the generic writer's way), and than a gather instruction, which
-// was slower than both. It asks for the lines of the next run's answers as
-// it goes.
+// was slower than both.
 template <>
 struct own_run_writer<simd::avx512> {
-  static constexpr bool asks_ahead = true;
-
   static answers_written write(char* out, std::span<const packed_answer> table,
-                               std::span<const std::int32_t> queries,
-                               std::span<const std::int32_t> next) {
+                               std::span<const std::int32_t> queries) {
     const std::int32_t* const run = queries.data();
     const std::size_t count = queries.size();
     const __m512i chars = simd::avx512::broadcast16(code_chars);
@@ -279,21 +267,17 @@ struct own_run_writer<simd::avx512> {
           static_cast<long long>(answers[q[3]]), static_cast<long long>(answers[q[2]]),
           static_cast<long long>(answers[q[1]]), static_cast<long long>(answers[q[0]]));
       if (_mm512_testn_epi64_mask(text, text) != 0) break;  // one not rendered yet
-      if (i + 8 <= next.size())  // the next run's lines, eight with each group
-        for (std::size_t k = i; k < i + 8; ++k) prefetch_answer(table, next[k]);
       const __m512i low = _mm512_and_si512(text, nibble);
       const __m512i high = _mm512_and_si512(_mm512_srli_epi16(text, 4), nibble);
       out = put_four<0>(out, text, low, high, chars);
       out = put_four<4>(out, text, low, high, chars);
     }
     // The rest, and a group that stopped early, one at a time.
-    const std::size_t asked = std::min(i, next.size() / 8 * 8);
     for (; i < count; ++i) {
       const packed_answer text = answer_in(table, queries[i]);
       if (text == 0) break;
       out = put_packed_answer(out, text);
     }
-    for (std::size_t k = asked; k < next.size(); ++k) prefetch_answer(table, next[k]);
     return {out, i};
   }
 };
