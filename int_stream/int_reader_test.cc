@@ -394,9 +394,12 @@ TEST(IntReader, ReadValuesHandsOverWholeGroupsAndStopsJustAfterARefusedOne) {
   auto expect_groups = [&](auto read, std::int64_t group) {
     for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5},
                               std::size_t{8}, std::size_t{200}, reader_capacity}) {
-      // Refused in the first run, at the ends of runs and in the last.
-      for (std::int64_t at : {std::int64_t{-1}, std::int64_t{0}, group, 4 * group, run - 1, run + 2,
-                              2 * run + 1, values - group}) {
+      // Refused in the first run, at the ends of runs and in the last. The
+      // first run is one value, read through read_int, which fills the
+      // block; where the block holds everything, the next runs end at run
+      // and 2 * run.
+      for (std::int64_t at : {std::int64_t{-1}, std::int64_t{0}, group, 4 * group, run - 1, run,
+                              run + 1, 2 * run, 2 * run + 1, values - group}) {
         const std::int64_t refused = at < 0 ? at : at / group * group;
         SCOPED_TRACE(testing::Message()
                      << "groups of " << group << ", chunk " << chunk << ", refused " << refused);
