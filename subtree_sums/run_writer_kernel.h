@@ -62,10 +62,9 @@ struct own_run_writer {};
 // An answer_run_writer (answer_writer.h) over the primitives P: the
 // answers of up to 64 queries looked up first (look_up_answers), then
 // written 64 bytes of packed answers a step, then a vector at a time, then
-// one at a time. (Each vector's
-// answers loaded straight into its lanes, as AVX-512's own writer does,
-// measured slower with the 256-bit and 128-bit x86-64 sets than the vector
-// load of the looked-up texts.)
+// one at a time. (Each vector's answers loaded straight into its lanes, as
+// AVX-512's own writer does, measured slower with the 256-bit and 128-bit
+// x86-64 sets than the vector load of the looked-up texts.)
 template <class P>
 answers_written write_answer_run(char* out, std::span<const packed_answer> table,
                                  std::span<const std::int32_t> queries) {
