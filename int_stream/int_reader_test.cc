@@ -444,13 +444,49 @@ struct test_pipe {
   }
 };
 
-TEST(IntReader, FlushesPendingOutputOnlyBeforeAReadThatMayBlock) {
+// A reader and a writer over two pipes, as a program sees a person at a
+// terminal: values typed into `input`, answers read back from `output`.
+struct typed_session {
   test_pipe input;
   test_pipe output;
-  auto r = std::make_unique<int_reader>();
-  auto w = std::make_unique<int_writer>();
-  open_fd_writer(*w, output.fds[1]);
-  open_fd_reader(*r, input.fds[0], w.get());
+  std::unique_ptr<int_reader> r = std::make_unique<int_reader>();
+  std::unique_ptr<int_writer> w = std::make_unique<int_writer>();
+
+  typed_session() {
+    open_fd_writer(*w, output.fds[1]);
+    open_fd_reader(*r, input.fds[0], w.get());
+  }
+
+  // Whether the output brings `expected` next, waiting at most five
+  // seconds for each piece of it: answers that never come fail the test,
+  // and do not hang it.
+  bool sees(std::string_view expected) const {
+    std::string got;
+    while (got.size() < expected.size()) {
+      pollfd p{output.fds[0], POLLIN, 0};
+      if (::poll(&p, 1, 5000) <= 0) return false;
+      char part[16];
+      const ssize_t n =
+          ::read(output.fds[0], part, std::min(sizeof part, expected.size() - got.size()));
+      if (n <= 0) return false;
+      got.append(part, static_cast<std::size_t>(n));
+    }
+    return got == expected;
+  }
+
+  // Ends the input, as the person's end-of-file would.
+  void end_input() {
+    ::close(input.fds[1]);
+    input.fds[1] = -1;
+  }
+};
+
+TEST(IntReader, FlushesPendingOutputOnlyBeforeAReadThatMayBlock) {
+  typed_session session;
+  const test_pipe& input = session.input;
+  const test_pipe& output = session.output;
+  int_reader* const r = session.r.get();
+  int_writer* const w = session.w.get();
   std::int32_t v = 0;
   input.put("1 ");
   ASSERT_EQ(read_int(*r, v), read_status::ok);
@@ -464,17 +500,8 @@ TEST(IntReader, FlushesPendingOutputOnlyBeforeAReadThatMayBlock) {
   // Nothing waits now: the answers go out before the read blocks, and only
   // once they have been seen does the next value come.
   std::thread person([&] {
-    char seen[8] = {};
-    for (std::size_t got = 0; got < 4;) {
-      pollfd p{output.fds[0], POLLIN, 0};
-      if (::poll(&p, 1, 5000) <= 0) break;  // never came: fail, do not hang
-      const ssize_t n = ::read(output.fds[0], seen + got, 4 - got);
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    if (std::string_view(seen) == "1 2 ") input.put("3 ");
-    ::close(input.fds[1]);  // ends the read if the answers were wrong
-    input.fds[1] = -1;
+    if (session.sees("1 2 ")) input.put("3 ");
+    session.end_input();  // ends the read if the answers were wrong
   });
   EXPECT_EQ(read_int(*r, v), read_status::ok);
   EXPECT_EQ(v, 3);
@@ -487,30 +514,15 @@ TEST(IntReader, FlushesPendingOutputOnlyBeforeAReadThatMayBlock) {
 // to "1 2 3" would never come, the person would give up after five
 // seconds, and the input would end too early.)
 TEST(IntReader, ReadValuesStepsEachRunBeforeAReadThatMayBlock) {
-  test_pipe input;
-  test_pipe output;
-  auto r = std::make_unique<int_reader>();
-  auto w = std::make_unique<int_writer>();
-  open_fd_writer(*w, output.fds[1]);
-  open_fd_reader(*r, input.fds[0], w.get());
+  typed_session session;
+  int_reader* const r = session.r.get();
+  int_writer* const w = session.w.get();
   std::thread person([&] {
-    std::string seen;
     for (const std::string_view typed : {"1 2 3 ", "4 5 ", "6 "}) {
-      input.put(typed);
-      seen += typed;
-      std::string got;
-      while (got.size() < typed.size()) {
-        pollfd p{output.fds[0], POLLIN, 0};
-        if (::poll(&p, 1, 5000) <= 0) break;  // never came: give up, do not hang
-        char part[16];
-        const ssize_t n = ::read(output.fds[0], part, sizeof part);
-        if (n <= 0) break;
-        got.append(part, static_cast<std::size_t>(n));
-      }
-      if (got != typed) break;
+      session.input.put(typed);
+      if (!session.sees(typed)) break;
     }
-    ::close(input.fds[1]);
-    input.fds[1] = -1;
+    session.end_input();
   });
   std::vector<std::int32_t> stepped;
   const std::string failure = read_values(
