@@ -286,6 +286,19 @@ struct lane_conversion {
     }
   }
 
+  // convert_narrow, looking for signs only where `minus` says that the
+  // block may have one.
+  template <int lane>
+  SIMD_INLINE void convert_narrow_either(bool minus, const char* base, std::uint64_t ends,
+                                         std::size_t take, std::size_t room,
+                                         std::int32_t* values) const {
+    if (minus) {
+      convert_narrow<lane, true>(base, ends, take, room, values);
+    } else {
+      convert_narrow<lane, false>(base, ends, take, room, values);
+    }
+  }
+
   // The same for tokens of up to sixteen characters, the first of which
   // may have started `open` bytes before the block, returning how many of
   // them it took: all, or those before the first out of range.
@@ -349,19 +362,11 @@ struct lane_conversion {
     const bool past_four = (bit((four & (t >> 4)) != 0) | bit(crossing > 4) | bit(take <= 12)) != 0;
     const bool past_eight = (bit((eight & (t >> 8)) != 0) | bit(crossing > 8)) != 0;
     if (!past_four) {
-      if (minus) {
-        convert_narrow<4, true>(p, ends, take, room, values);
-      } else {
-        convert_narrow<4, false>(p, ends, take, room, values);
-      }
+      convert_narrow_either<4>(minus, p, ends, take, room, values);
       return take;
     }
     if (!past_eight) {
-      if (minus) {
-        convert_narrow<8, true>(p, ends, take, room, values);
-      } else {
-        convert_narrow<8, false>(p, ends, take, room, values);
-      }
+      convert_narrow_either<8>(minus, p, ends, take, room, values);
       return take;
     }
     // Runs of 17 token bytes: a token of more than sixteen characters (a
