@@ -23,8 +23,7 @@ int main() {
   std::cin >> n;
   t.n = std::max(n, 0);
   for (std::int32_t v = 1; v <= n; ++v) {
-    std::cin >> t.weight[v];
-    t.sum[v] = not_computed;
+    std::cin >> t.sum[v];
   }
   for (std::int32_t i = 0; i + 1 < n; ++i) {
     const auto at = 2 * static_cast<std::size_t>(i);

@@ -18,17 +18,17 @@ struct evaluation {
   std::int32_t on_cycle;
 };
 
-// Adds `part` to the sum of `v`, wrapping as 32-bit two's complement.
-inline void add_to_sum(node_table& t, std::int32_t v, std::int32_t part) {
-  t.sum[v] = static_cast<std::int32_t>(static_cast<std::uint32_t>(t.sum[v]) +
-                                       static_cast<std::uint32_t>(part));
+// Adds `part`, as its 32 bits, to the sum of `v`, wrapping as 32-bit two's
+// complement.
+inline void add_to_sum(node_table& t, std::int32_t v, std::uint32_t part) {
+  t.sum[v] = static_cast<std::int32_t>(static_cast<std::uint32_t>(t.sum[v]) + part);
 }
 
 // evaluate's common case, breadth first: when no node below `root` that
 // `known` rejects is reached twice (no shared child, no cycle), sums them
 // all as evaluate would, hands them to `summed` at once, and returns true.
-// Otherwise returns false with every node's state and sum as read_tree
-// left them, for the depth-first walk. A walk's next node depends on the
+// Otherwise returns false with every node's state and sum as they were,
+// for the depth-first walk. A walk's next node depends on the
 // loads of this one, where a queue's are known ahead, so their cache misses
 // overlap.
 template <class Known, class Summed>
@@ -38,7 +38,6 @@ bool evaluate_tree(node_table& t, work_room& room, std::int32_t root, Known know
   std::size_t tail = 0;
   auto put = [&](std::int32_t v, std::int32_t parent) {
     t.state[v] = visit::in_progress;
-    t.sum[v] = t.weight[v];
     nodes[tail] = v;
     parents[tail] = parent;
     ++tail;
@@ -52,22 +51,26 @@ bool evaluate_tree(node_table& t, work_room& room, std::int32_t root, Known know
     // ahead of the loop too.
     if (head + 8 < tail) __builtin_prefetch(&t.child_list[list_begin(t, nodes[head + 8])]);
 #endif
+    std::uint32_t known_sum = 0;
     for (std::uint32_t k = list_begin(t, v), end = list_end(t, v); k != end; ++k) {
       const std::int32_t c = t.child_list[k];
       if (known(t, c)) {
-        add_to_sum(t, v, t.sum[c]);
+        known_sum += static_cast<std::uint32_t>(t.sum[c]);
       } else if (t.state[c] == visit::not_started) {
         put(c, v);
       } else {
-        // Reached twice: the walk takes over, from the sums read_tree left.
-        for (std::size_t i = 0; i < tail; ++i) {
-          const std::int32_t u = nodes[i];
-          t.state[u] = visit::not_started;
-          t.sum[u] = holds_node(t, u) ? not_computed : 0;
+        // Reached twice: the walk takes over. The nodes before this one
+        // give back what their known children added, so that every sum
+        // is its weight again (no node becomes known during the pass).
+        for (std::size_t i = 0; i < head; ++i) {
+          for (const std::int32_t u : children(t, nodes[i]))
+            if (known(t, u)) add_to_sum(t, nodes[i], 0U - static_cast<std::uint32_t>(t.sum[u]));
         }
+        for (std::size_t i = 0; i < tail; ++i) t.state[nodes[i]] = visit::not_started;
         return false;
       }
     }
+    add_to_sum(t, v, known_sum);
   }
   // A node lies after its parent in the queue: from the last to the first,
   // each sum is final when it is added to its parent's.
@@ -84,7 +87,9 @@ bool evaluate_tree(node_table& t, work_room& room, std::int32_t root, Known know
 
 // Computes the sum of `root`, which must be not_started, and of every node
 // below it that `known(t, node)` does not accept as already summed, with
-// `room` for its stack or queue. Each
+// `room` for its stack or queue. Every node not_started must hold its
+// weight as its sum, as read_tree leaves it: a node's sum starts there, so
+// that reaching a node reads nothing of it but its state. Each
 // node is computed once, with an explicit stack, however many paths lead to
 // it and however deep it lies; its sum (weight plus its children's sums,
 // wrapping as 32-bit two's complement) is stored and it is marked done.
@@ -100,7 +105,6 @@ evaluation evaluate(node_table& t, work_room& room, std::int32_t root, Known kno
   std::int32_t depth = 0;
   auto enter = [&](std::int32_t v) {
     t.state[v] = visit::in_progress;
-    t.sum[v] = t.weight[v];
     const std::uint32_t first = list_begin(t, v);
     stack[depth++] = frame{v, first};
     // The walk goes on to these children next: start loading what it reads
@@ -110,7 +114,7 @@ evaluation evaluate(node_table& t, work_room& room, std::int32_t root, Known kno
 #if defined(__GNUC__)
       __builtin_prefetch(&t.state[c]);
       __builtin_prefetch(&t.children_from[c + 1]);
-      __builtin_prefetch(&t.weight[c]);
+      __builtin_prefetch(&t.sum[c]);
 #endif
     }
   };

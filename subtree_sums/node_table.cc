@@ -59,7 +59,6 @@ void prefer_huge_pages(subtree_tables& t) {
 void clear_tables(subtree_tables& t) {
   if (!t.used) return;
   node_table& f = t.forest;
-  std::fill(std::begin(f.weight), std::end(f.weight), 0);
   std::fill(std::begin(f.sum), std::end(f.sum), 0);
   std::fill(std::begin(f.state), std::end(f.state), visit::not_started);
   std::fill(std::begin(f.children_from), std::end(f.children_from), 0U);
@@ -88,8 +87,7 @@ std::string read_tree(int_stream::int_reader& in, subtree_tables& tables) {
       [&](std::int64_t first, std::span<const std::int32_t> weights, std::string&) {
         for (std::size_t i = 0; i < weights.size(); ++i) {
           const std::int64_t v = first + static_cast<std::int64_t>(i) + 1;
-          t.weight[v] = weights[i];
-          t.sum[v] = not_computed;
+          t.sum[v] = weights[i];
         }
         return weights.size();  // every weight is taken
       });

@@ -21,8 +21,6 @@ inline constexpr std::size_t huge_page_size = std::size_t{1} << 21;
 // Node slots 0 through 100004; the input's n is at most 100004.
 inline constexpr std::int32_t node_capacity = 100005;
 inline constexpr std::int32_t max_node = node_capacity - 1;
-// The `sum` that read_tree gives nodes 1..n, whose sums are not known yet.
-inline constexpr std::int32_t not_computed = -1;
 
 // How far evaluation has got with a node.
 enum class visit : std::uint8_t { not_started, in_progress, done };
@@ -57,7 +55,8 @@ struct pair_lists {
 // the fields it uses. Child lists are stored flat, grouped by parent, each
 // in input order.
 struct node_table {
-  std::int32_t weight[node_capacity];
+  // A node's weight until evaluation sums it, then its sum: nothing reads
+  // a weight again once the node is summed, so it is not kept apart.
   std::int32_t sum[node_capacity];
   visit state[node_capacity];
   // children_from[v] is how many children slots v and above have between
@@ -143,15 +142,15 @@ void prefer_huge_pages(subtree_tables& t);
 // slots.
 inline constexpr std::int32_t huge_pages_from = node_capacity / 8;
 
-// Makes every slot weigh 0 with sum 0, not_started, with no children and
+// Makes every slot weigh 0 (sum 0), not_started, with no children and
 // no rendered answer, as the tables start, if they have been used.
 void clear_tables(subtree_tables& t);
 
 // Reads n, the weights of nodes 1..n and n - 1 (child, parent) pairs into
 // the forest of `t`, replacing whatever it held (zero tables, as static
 // ones start, need no clearing first), with no answer rendered. Afterwards
-// nodes 1..n hold their weights with sum not_computed, every other slot
-// weight 0 and sum 0, and every node is not_started. n <= 0 reads no
+// nodes 1..n hold their weights as their sums, every other slot sum 0
+// (weight 0), and every node is not_started. n <= 0 reads no
 // weights and no pairs, n == 1 no pairs. Returns an empty string, or a
 // one-line description of what is wrong with the input: a value that
 // cannot be read, n above 100004, or a node index in a pair outside

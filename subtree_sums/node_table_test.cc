@@ -32,13 +32,13 @@ std::vector<std::int32_t> kids(const node_table& t, std::int32_t v) {
   return {list.begin(), list.end()};
 }
 
-TEST(ReadTree, FillsWeightsSumsAndChildListsInInputOrder) {
+TEST(ReadTree, FillsWeightsAsSumsAndChildListsInInputOrder) {
   read_result r = read("5  3 -1 4 1 5  2 1  3 1  4 2  5 4  99");
   ASSERT_EQ(r.failure, "");
   const node_table& t = *r.table;
   EXPECT_EQ(r.next, 99);
-  for (std::int32_t v = 1; v <= 5; ++v) EXPECT_EQ(t.sum[v], not_computed);
-  EXPECT_EQ(t.weight[3], 4);
+  EXPECT_EQ((std::vector<std::int32_t>(t.sum + 1, t.sum + 6)),
+            (std::vector<std::int32_t>{3, -1, 4, 1, 5}));
   EXPECT_EQ(t.sum[0], 0);
   EXPECT_EQ(t.sum[6], 0);
   EXPECT_EQ(kids(t, 1), (std::vector<std::int32_t>{2, 3}));
@@ -56,7 +56,6 @@ TEST(ReadTree, AcceptsAnyForestShape) {
   EXPECT_EQ(kids(t, 100004), (std::vector<std::int32_t>{3, 3}));
   EXPECT_EQ(kids(t, 0), (std::vector<std::int32_t>{2}));
   EXPECT_EQ(kids(t, 2), (std::vector<std::int32_t>{0}));
-  EXPECT_EQ(t.weight[100004], 0);
   EXPECT_EQ(t.sum[100004], 0);
 }
 
@@ -95,7 +94,7 @@ TEST(ReadTree, SmallCountsReadOnlyWhatTheyCallFor) {
     read_result r = read(input);
     EXPECT_EQ(r.failure, "") << input;
     EXPECT_EQ(r.next, next) << input;
-    EXPECT_EQ(r.table->weight[1], input == std::string("1 5 8") ? 5 : 0);
+    EXPECT_EQ(r.table->sum[1], input == std::string("1 5 8") ? 5 : 0);
   }
 }
 

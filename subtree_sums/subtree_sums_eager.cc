@@ -14,10 +14,19 @@ evaluation compute_sum(subtree_tables& t, std::int32_t v) {
   // Every node below v is an ordinary node here, slot 0 and the slots above
   // n too: only a node already summed in this evaluation is skipped.
   // The answers are rendered later, by answer_from_sums.
-  return evaluate(
+  const evaluation e = evaluate(
       t.forest, t.room, v,
       [](const node_table& u, std::int32_t c) { return u.state[c] == visit::done; },
       [](std::span<const std::int32_t>) {});
+  if (e.on_cycle < 0) {
+    // A node that was not reached still holds its weight, where each sum
+    // starts so that evaluation loads nothing to start one: it answers
+    // not_computed instead, all of them marked in one pass in slot order.
+    node_table& f = t.forest;
+    for (std::int32_t u = 1; u <= f.n; ++u)
+      f.sum[u] = f.state[u] == visit::done ? f.sum[u] : not_computed;
+  }
+  return e;
 }
 
 std::string answer_from_sums(int_stream::int_reader& in, int_stream::int_writer& out,

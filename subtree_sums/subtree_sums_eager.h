@@ -16,8 +16,13 @@ class int_writer;
 
 namespace subtree_sums::eager {
 
+// The answer of a node in 1..n that node 1 does not reach.
+inline constexpr std::int32_t not_computed = -1;
+
 // Computes and stores the sum of `v` and of every node below it, each
-// node once. Returns the sum, or the cycle met on the way.
+// node once, over a forest as read_tree leaves it; then gives every node
+// in 1..n that `v` does not reach the sum not_computed. Returns the sum,
+// or the cycle met on the way (then the sums below `v` mean nothing).
 evaluation compute_sum(subtree_tables& t, std::int32_t v);
 
 // The least query count for which every answer is rendered before the
@@ -27,7 +32,7 @@ inline constexpr std::int32_t render_all_from = node_capacity / 4;
 
 // The query half of the program, once every sum is final: reads the
 // queries and answers each with the sum of its slot. A node in 1..n that
-// node 1 does not reach keeps the not_computed (-1) that read_tree left
+// node 1 does not reach answers not_computed (-1), as compute_sum left
 // it, and slot 0 or a slot above n that node 1 does not reach, the 0 it
 // started with. The answers are rendered all at once when q is at least
 // render_all_from, and otherwise each at its slot's first query.

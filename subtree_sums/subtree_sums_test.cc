@@ -302,6 +302,8 @@ TEST(SubtreeSums, TheOndemandProgramAnswersEachQueryWithItsOwnSubtreeSum) {
            ""},
           {"a slot above n answers 0", "3 1 2 3 100004 1 3 100004 3 100004 1 3", "0 1 3 ", ""},
           {"a child of two parents", "5 1 2 3 4 5 2 1 3 1 4 2 4 3 5 4 3 2 1 5", "4 7 6 14 5 ", ""},
+          {"a summed child counted once where a shared one is met below it",
+           "6 1 2 3 4 5 6  3 1  2 1  4 2  5 2  4 5  2 3 1", "3 19 ", ""},
           {"a cycle reached only by the second query", "4 1 2 3 4 2 1 4 3 3 4 2 1 3", "3 ",
            "query 2: node 3 lies on a cycle"},
       });
@@ -332,9 +334,9 @@ TEST(SubtreeSums, TheOndemandProgramComputesANodeOnceEvenWhenItsSumIsMinusOne) {
   int_stream::open_bytes_reader(*in, "3  0 0 -1  2 1  3 2");
   ASSERT_EQ(read_tree(*in, *t), "");
   EXPECT_EQ(ondemand::sum_of(*t, 1).sum, -1);
-  // Were node 1 or anything below it computed again, this weight would
-  // show in the next answer.
-  t->forest.weight[3] = 100;
+  // Were node 1 or node 2 computed again, the sum that node 3 is given
+  // here would show in their answers.
+  t->forest.sum[3] = 100;
   EXPECT_EQ(ondemand::sum_of(*t, 1).sum, -1);
   EXPECT_EQ(ondemand::sum_of(*t, 2).sum, -1);
 }
