@@ -70,7 +70,9 @@ bool evaluate_tree(node_table& t, work_room& room, std::int32_t root, Known know
         return false;
       }
     }
-    add_to_sum(t, v, known_sum);
+    // Most nodes have no known child: their sums, which lie anywhere in
+    // the table, are not touched until the walk back.
+    if (known_sum != 0) add_to_sum(t, v, known_sum);
   }
   // A node lies after its parent in the queue: from the last to the first,
   // each sum is final when it is added to its parent's.
