@@ -115,7 +115,9 @@ struct neon {
     return vreinterpretq_u8_u32(vshrq_n_u32(vreinterpretq_u32_u8(x), 8 * bytes));
   }
   // The sum of the bytes of each 64-bit lane, in that lane.
-  SIMD_INLINE static vec byte_sums(vec x) { return u8(vpaddlq_u32(vpaddlq_u16(vpaddlq_u8(x)))); }
+  SIMD_INLINE static vec byte_sums(vec x) {
+    return as_bytes(vpaddlq_u32(vpaddlq_u16(vpaddlq_u8(x))));
+  }
   // All ones in each lane of `lane` bytes that is positive as a signed
   // number.
   template <int lane>
@@ -150,18 +152,18 @@ struct neon {
         vcombine_u32(vmovn_u64(vreinterpretq_u64_u8(a)), vmovn_u64(vreinterpretq_u64_u8(b))));
   }
   // The even (odd) 32-bit lanes of a, then those of b.
-  SIMD_INLINE static vec evens(vec a, vec b) { return u8(vuzp1q_u32(u32(a), u32(b))); }
-  SIMD_INLINE static vec odds(vec a, vec b) { return u8(vuzp2q_u32(u32(a), u32(b))); }
+  SIMD_INLINE static vec evens(vec a, vec b) { return as_bytes(vuzp1q_u32(as32(a), as32(b))); }
+  SIMD_INLINE static vec odds(vec a, vec b) { return as_bytes(vuzp2q_u32(as32(a), as32(b))); }
   // All ones in each 32-bit lane where a > b, as signed (greater32) or
   // unsigned (above32) numbers.
   SIMD_INLINE static vec greater32(vec a, vec b) {
-    return u8(vcgtq_s32(vreinterpretq_s32_u8(a), vreinterpretq_s32_u8(b)));
+    return as_bytes(vcgtq_s32(vreinterpretq_s32_u8(a), vreinterpretq_s32_u8(b)));
   }
-  SIMD_INLINE static vec above32(vec a, vec b) { return u8(vcgtq_u32(u32(a), u32(b))); }
+  SIMD_INLINE static vec above32(vec a, vec b) { return as_bytes(vcgtq_u32(as32(a), as32(b))); }
   // The top bit of each 32-bit lane, the first lowest.
   SIMD_INLINE static std::uint64_t lane_bits32(vec x) {
     const int32x4_t place = {0, 1, 2, 3};
-    return vaddvq_u32(vshlq_u32(vshrq_n_u32(u32(x), 31), place));
+    return vaddvq_u32(vshlq_u32(vshrq_n_u32(as32(x), 31), place));
   }
   // Stores the first two values of `v`.
   SIMD_INLINE static void store_pairs(std::int32_t* to, vec v) {
@@ -194,38 +196,46 @@ struct neon {
   SIMD_INLINE static vec bit_or(vec a, vec b) { return vorrq_u8(a, b); }
 
   // Lane-wise arithmetic, wrapping, on lanes of the width named.
-  SIMD_INLINE static vec add64(vec a, vec b) { return u8(vaddq_u64(u64(a), u64(b))); }
-  SIMD_INLINE static vec sub64(vec a, vec b) { return u8(vsubq_u64(u64(a), u64(b))); }
-  SIMD_INLINE static vec add32(vec a, vec b) { return u8(vaddq_u32(u32(a), u32(b))); }
-  SIMD_INLINE static vec sub32(vec a, vec b) { return u8(vsubq_u32(u32(a), u32(b))); }
-  SIMD_INLINE static vec sub16(vec a, vec b) { return u8(vsubq_u16(u16(a), u16(b))); }
-  SIMD_INLINE static vec mul32(vec a, vec b) { return u8(vmulq_u32(u32(a), u32(b))); }
-  SIMD_INLINE static vec mul16(vec a, vec b) { return u8(vmulq_u16(u16(a), u16(b))); }
+  SIMD_INLINE static vec add64(vec a, vec b) { return as_bytes(vaddq_u64(as64(a), as64(b))); }
+  SIMD_INLINE static vec sub64(vec a, vec b) { return as_bytes(vsubq_u64(as64(a), as64(b))); }
+  SIMD_INLINE static vec add32(vec a, vec b) { return as_bytes(vaddq_u32(as32(a), as32(b))); }
+  SIMD_INLINE static vec sub32(vec a, vec b) { return as_bytes(vsubq_u32(as32(a), as32(b))); }
+  SIMD_INLINE static vec sub16(vec a, vec b) { return as_bytes(vsubq_u16(as16(a), as16(b))); }
+  SIMD_INLINE static vec mul32(vec a, vec b) { return as_bytes(vmulq_u32(as32(a), as32(b))); }
+  SIMD_INLINE static vec mul16(vec a, vec b) { return as_bytes(vmulq_u16(as16(a), as16(b))); }
   // The 64-bit products of the low 32 bits of each 64-bit lane.
   SIMD_INLINE static vec mul_low32(vec a, vec b) {
-    return u8(vmull_u32(vmovn_u64(u64(a)), vmovn_u64(u64(b))));
+    return as_bytes(vmull_u32(vmovn_u64(as64(a)), vmovn_u64(as64(b))));
   }
 
   // Shifts of every lane by the same count, below the lane's width: by a
   // signed count, which is a right shift where negative.
   SIMD_INLINE static vec shl16(vec a, int n) {
-    return u8(vshlq_u16(u16(a), vdupq_n_s16(static_cast<std::int16_t>(n))));
+    return as_bytes(vshlq_u16(as16(a), vdupq_n_s16(static_cast<std::int16_t>(n))));
   }
   SIMD_INLINE static vec shr16(vec a, int n) {
-    return u8(vshlq_u16(u16(a), vdupq_n_s16(static_cast<std::int16_t>(-n))));
+    return as_bytes(vshlq_u16(as16(a), vdupq_n_s16(static_cast<std::int16_t>(-n))));
   }
-  SIMD_INLINE static vec shl32(vec a, int n) { return u8(vshlq_u32(u32(a), vdupq_n_s32(n))); }
-  SIMD_INLINE static vec shr32(vec a, int n) { return u8(vshlq_u32(u32(a), vdupq_n_s32(-n))); }
-  SIMD_INLINE static vec shl64(vec a, int n) { return u8(vshlq_u64(u64(a), vdupq_n_s64(n))); }
-  SIMD_INLINE static vec shr64(vec a, int n) { return u8(vshlq_u64(u64(a), vdupq_n_s64(-n))); }
+  SIMD_INLINE static vec shl32(vec a, int n) {
+    return as_bytes(vshlq_u32(as32(a), vdupq_n_s32(n)));
+  }
+  SIMD_INLINE static vec shr32(vec a, int n) {
+    return as_bytes(vshlq_u32(as32(a), vdupq_n_s32(-n)));
+  }
+  SIMD_INLINE static vec shl64(vec a, int n) {
+    return as_bytes(vshlq_u64(as64(a), vdupq_n_s64(n)));
+  }
+  SIMD_INLINE static vec shr64(vec a, int n) {
+    return as_bytes(vshlq_u64(as64(a), vdupq_n_s64(-n)));
+  }
   // Each 64-bit lane shifted right by the count in that lane, below 64.
   SIMD_INLINE static vec shr64_each(vec a, vec n) {
-    return u8(vshlq_u64(u64(a), vnegq_s64(vreinterpretq_s64_u8(n))));
+    return as_bytes(vshlq_u64(as64(a), vnegq_s64(vreinterpretq_s64_u8(n))));
   }
 
   // All ones in each 64-bit lane where a > b, signed; else 0.
   SIMD_INLINE static vec greater64(vec a, vec b) {
-    return u8(vcgtq_s64(vreinterpretq_s64_u8(a), vreinterpretq_s64_u8(b)));
+    return as_bytes(vcgtq_s64(vreinterpretq_s64_u8(a), vreinterpretq_s64_u8(b)));
   }
   SIMD_INLINE static vec abs64(vec a) {
     return vreinterpretq_u8_s64(vabsq_s64(vreinterpretq_s64_u8(a)));
@@ -249,12 +259,12 @@ struct neon {
   }
 
   // The lanes of a vector seen as other widths.
-  SIMD_INLINE static uint64x2_t u64(vec a) { return vreinterpretq_u64_u8(a); }
-  SIMD_INLINE static uint32x4_t u32(vec a) { return vreinterpretq_u32_u8(a); }
-  SIMD_INLINE static uint16x8_t u16(vec a) { return vreinterpretq_u16_u8(a); }
-  SIMD_INLINE static vec u8(uint64x2_t a) { return vreinterpretq_u8_u64(a); }
-  SIMD_INLINE static vec u8(uint32x4_t a) { return vreinterpretq_u8_u32(a); }
-  SIMD_INLINE static vec u8(uint16x8_t a) { return vreinterpretq_u8_u16(a); }
+  SIMD_INLINE static uint64x2_t as64(vec a) { return vreinterpretq_u64_u8(a); }
+  SIMD_INLINE static uint32x4_t as32(vec a) { return vreinterpretq_u32_u8(a); }
+  SIMD_INLINE static uint16x8_t as16(vec a) { return vreinterpretq_u16_u8(a); }
+  SIMD_INLINE static vec as_bytes(uint64x2_t a) { return vreinterpretq_u8_u64(a); }
+  SIMD_INLINE static vec as_bytes(uint32x4_t a) { return vreinterpretq_u8_u32(a); }
+  SIMD_INLINE static vec as_bytes(uint16x8_t a) { return vreinterpretq_u8_u16(a); }
 };
 
 }  // namespace simd

@@ -117,7 +117,7 @@ struct vsx {
   // four, then the two fours of the lane.
   SIMD_INLINE static vec byte_sums(vec x) {
     const u64 fours = reinterpret_cast<u64>(vec_sum4s(x, u32{}));
-    return bytes(
+    return as_bytes(
         vec_add(vec_and(fours, vec_splats(0xFFFFFFFFULL)), vec_sr(fours, vec_splats(32ULL))));
   }
   // All ones in each lane of `lane` bytes that is positive as a signed
@@ -157,20 +157,20 @@ struct vsx {
   }
   // The even (odd) 32-bit lanes of a, then those of b.
   SIMD_INLINE static vec evens(vec a, vec b) {
-    return bytes(__builtin_shuffle(lanes32(a), lanes32(b), u32{0, 2, 4, 6}));
+    return as_bytes(__builtin_shuffle(as32(a), as32(b), u32{0, 2, 4, 6}));
   }
   SIMD_INLINE static vec odds(vec a, vec b) {
-    return bytes(__builtin_shuffle(lanes32(a), lanes32(b), u32{1, 3, 5, 7}));
+    return as_bytes(__builtin_shuffle(as32(a), as32(b), u32{1, 3, 5, 7}));
   }
   // All ones in each 32-bit lane where a > b, as signed (greater32) or
   // unsigned (above32) numbers.
   SIMD_INLINE static vec greater32(vec a, vec b) {
-    return bytes(vec_cmpgt(reinterpret_cast<s32>(a), reinterpret_cast<s32>(b)));
+    return as_bytes(vec_cmpgt(reinterpret_cast<s32>(a), reinterpret_cast<s32>(b)));
   }
-  SIMD_INLINE static vec above32(vec a, vec b) { return bytes(vec_cmpgt(lanes32(a), lanes32(b))); }
+  SIMD_INLINE static vec above32(vec a, vec b) { return as_bytes(vec_cmpgt(as32(a), as32(b))); }
   // The top bit of each 32-bit lane, the first lowest.
   SIMD_INLINE static std::uint64_t lane_bits32(vec x) {
-    const u32 top = vec_sr(lanes32(x), vec_splats(31U));
+    const u32 top = vec_sr(as32(x), vec_splats(31U));
     return vec_extract(top, 0) | vec_extract(top, 1) << 1 | vec_extract(top, 2) << 2 |
            std::uint64_t{vec_extract(top, 3)} << 3;
   }
@@ -207,41 +207,41 @@ struct vsx {
   SIMD_INLINE static vec bit_or(vec a, vec b) { return vec_or(a, b); }
 
   // Lane-wise arithmetic, wrapping, on lanes of the width named.
-  SIMD_INLINE static vec add64(vec a, vec b) { return bytes(vec_add(lanes64(a), lanes64(b))); }
-  SIMD_INLINE static vec sub64(vec a, vec b) { return bytes(vec_sub(lanes64(a), lanes64(b))); }
-  SIMD_INLINE static vec add32(vec a, vec b) { return bytes(vec_add(lanes32(a), lanes32(b))); }
-  SIMD_INLINE static vec sub32(vec a, vec b) { return bytes(vec_sub(lanes32(a), lanes32(b))); }
-  SIMD_INLINE static vec sub16(vec a, vec b) { return bytes(vec_sub(lanes16(a), lanes16(b))); }
-  SIMD_INLINE static vec mul32(vec a, vec b) { return bytes(lanes32(a) * lanes32(b)); }
-  SIMD_INLINE static vec mul16(vec a, vec b) { return bytes(lanes16(a) * lanes16(b)); }
+  SIMD_INLINE static vec add64(vec a, vec b) { return as_bytes(vec_add(as64(a), as64(b))); }
+  SIMD_INLINE static vec sub64(vec a, vec b) { return as_bytes(vec_sub(as64(a), as64(b))); }
+  SIMD_INLINE static vec add32(vec a, vec b) { return as_bytes(vec_add(as32(a), as32(b))); }
+  SIMD_INLINE static vec sub32(vec a, vec b) { return as_bytes(vec_sub(as32(a), as32(b))); }
+  SIMD_INLINE static vec sub16(vec a, vec b) { return as_bytes(vec_sub(as16(a), as16(b))); }
+  SIMD_INLINE static vec mul32(vec a, vec b) { return as_bytes(as32(a) * as32(b)); }
+  SIMD_INLINE static vec mul16(vec a, vec b) { return as_bytes(as16(a) * as16(b)); }
   // The 64-bit products of the low 32 bits of each 64-bit lane: the even
   // words, counted in memory order.
-  SIMD_INLINE static vec mul_low32(vec a, vec b) { return bytes(vec_mule(lanes32(a), lanes32(b))); }
+  SIMD_INLINE static vec mul_low32(vec a, vec b) { return as_bytes(vec_mule(as32(a), as32(b))); }
 
   // Shifts of every lane by the same count, below the lane's width.
-  SIMD_INLINE static vec shl16(vec a, int n) { return bytes(lanes16(a) << n); }
-  SIMD_INLINE static vec shr16(vec a, int n) { return bytes(lanes16(a) >> n); }
-  SIMD_INLINE static vec shl32(vec a, int n) { return bytes(lanes32(a) << n); }
-  SIMD_INLINE static vec shr32(vec a, int n) { return bytes(lanes32(a) >> n); }
-  SIMD_INLINE static vec shl64(vec a, int n) { return bytes(lanes64(a) << n); }
-  SIMD_INLINE static vec shr64(vec a, int n) { return bytes(lanes64(a) >> n); }
+  SIMD_INLINE static vec shl16(vec a, int n) { return as_bytes(as16(a) << n); }
+  SIMD_INLINE static vec shr16(vec a, int n) { return as_bytes(as16(a) >> n); }
+  SIMD_INLINE static vec shl32(vec a, int n) { return as_bytes(as32(a) << n); }
+  SIMD_INLINE static vec shr32(vec a, int n) { return as_bytes(as32(a) >> n); }
+  SIMD_INLINE static vec shl64(vec a, int n) { return as_bytes(as64(a) << n); }
+  SIMD_INLINE static vec shr64(vec a, int n) { return as_bytes(as64(a) >> n); }
   // Each 64-bit lane shifted right by the count in that lane, below 64.
-  SIMD_INLINE static vec shr64_each(vec a, vec n) { return bytes(vec_sr(lanes64(a), lanes64(n))); }
+  SIMD_INLINE static vec shr64_each(vec a, vec n) { return as_bytes(vec_sr(as64(a), as64(n))); }
   // The leading zero bits of each 64-bit lane.
-  SIMD_INLINE static vec leading_zeros64(vec a) { return bytes(vec_cntlz(lanes64(a))); }
+  SIMD_INLINE static vec leading_zeros64(vec a) { return as_bytes(vec_cntlz(as64(a))); }
 
   // All ones in each 64-bit lane where a > b, signed; else 0.
   SIMD_INLINE static vec greater64(vec a, vec b) {
-    return bytes(vec_cmpgt(reinterpret_cast<s64>(a), reinterpret_cast<s64>(b)));
+    return as_bytes(vec_cmpgt(reinterpret_cast<s64>(a), reinterpret_cast<s64>(b)));
   }
   // |a| in each 64-bit lane: -a where a's sign bit picks it.
   SIMD_INLINE static vec abs64(vec a) {
     const s64 x = reinterpret_cast<s64>(a);
-    return bytes(vec_sel(x, vec_sub(s64{}, x), vec_cmplt(x, s64{})));
+    return as_bytes(vec_sel(x, vec_sub(s64{}, x), vec_cmplt(x, s64{})));
   }
 
   // width / 8 values at `p`, each sign-extended to a 64-bit lane.
-  SIMD_INLINE static vec widen32(const std::int32_t* p) { return bytes(s64{p[0], p[1]}); }
+  SIMD_INLINE static vec widen32(const std::int32_t* p) { return as_bytes(s64{p[0], p[1]}); }
 
   // The bytes of the low (high) halves of a and b, interleaved, a's first.
   SIMD_INLINE static vec zip_low8(vec a, vec b) { return vec_mergeh(a, b); }
@@ -257,12 +257,12 @@ struct vsx {
 
   // The lanes of a vector seen as other widths.
   template <class Lanes>
-  SIMD_INLINE static vec bytes(Lanes a) {
+  SIMD_INLINE static vec as_bytes(Lanes a) {
     return reinterpret_cast<vec>(a);
   }
-  SIMD_INLINE static u64 lanes64(vec a) { return reinterpret_cast<u64>(a); }
-  SIMD_INLINE static u32 lanes32(vec a) { return reinterpret_cast<u32>(a); }
-  SIMD_INLINE static u16 lanes16(vec a) { return reinterpret_cast<u16>(a); }
+  SIMD_INLINE static u64 as64(vec a) { return reinterpret_cast<u64>(a); }
+  SIMD_INLINE static u32 as32(vec a) { return reinterpret_cast<u32>(a); }
+  SIMD_INLINE static u16 as16(vec a) { return reinterpret_cast<u16>(a); }
 
   // The bytes at `p` as they lie, a little-endian number.
   template <class Word>
