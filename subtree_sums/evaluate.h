@@ -35,11 +35,17 @@ template <class Known, class Summed>
 bool evaluate_tree(node_table& t, work_room& room, std::int32_t root, Known known, Summed summed) {
   std::int32_t* const nodes = room.queue.nodes;
   std::int32_t* const parents = room.queue.parents;
+  std::uint32_t* const begins = room.queue.begins;
+  std::uint32_t* const ends = room.queue.ends;
   std::size_t tail = 0;
+  // A node's list bounds are read as it is put, where nothing waits for
+  // them, and not as it is taken, where the loop over its children would.
   auto put = [&](std::int32_t v, std::int32_t parent) {
     t.state[v] = visit::in_progress;
     nodes[tail] = v;
     parents[tail] = parent;
+    begins[tail] = list_begin(t, v);
+    ends[tail] = list_end(t, v);
     ++tail;
   };
   put(root, root);
@@ -47,12 +53,11 @@ bool evaluate_tree(node_table& t, work_room& room, std::int32_t root, Known know
     const std::int32_t v = nodes[head];
 #if defined(__GNUC__)
     // The child list that the loop reaches eight nodes on lies anywhere in
-    // child_list: its loading starts now, and where it starts is read
-    // ahead of the loop too.
-    if (head + 8 < tail) __builtin_prefetch(&t.child_list[list_begin(t, nodes[head + 8])]);
+    // child_list: its loading starts now.
+    if (head + 8 < tail) __builtin_prefetch(&t.child_list[begins[head + 8]]);
 #endif
     std::uint32_t known_sum = 0;
-    for (std::uint32_t k = list_begin(t, v), end = list_end(t, v); k != end; ++k) {
+    for (std::uint32_t k = begins[head], end = ends[head]; k != end; ++k) {
       const std::int32_t c = t.child_list[k];
       if (known(t, c)) {
         known_sum += static_cast<std::uint32_t>(t.sum[c]);

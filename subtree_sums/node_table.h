@@ -33,12 +33,15 @@ struct frame {
   std::uint32_t next;
 };
 
-// The breadth-first pass's queue: nodes[i] is its ith node and parents[i]
-// the node whose sum that node's goes into. The nodes lie apart from the
-// parents so that those whose sums become final form a list of their own.
+// The breadth-first pass's queue: nodes[i] is its ith node, parents[i]
+// the node whose sum that node's goes into, and [begins[i], ends[i]) where
+// its children lie in child_list. The nodes lie apart from the rest so
+// that those whose sums become final form a list of their own.
 struct breadth_queue {
   std::int32_t nodes[node_capacity];
   std::int32_t parents[node_capacity];
+  std::uint32_t begins[node_capacity];
+  std::uint32_t ends[node_capacity];
 };
 
 // The pairs as read, before they are grouped: pair i is (values[2i],
@@ -108,6 +111,10 @@ struct alignas(huge_page_size) subtree_tables {
   // zero, as they start: the first read_tree of a run need not clear them.
   bool used;
 };
+// A large forest's tables lie in two huge pages, whatever of them it
+// touches: what the arrays leave of those pages is room for them to grow
+// into at no cost in memory there.
+static_assert(sizeof(subtree_tables) == 2 * huge_page_size);
 
 // Where slot v's children start and end in child_list.
 inline std::uint32_t list_begin(const node_table& t, std::int32_t v) {
