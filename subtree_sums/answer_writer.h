@@ -48,10 +48,12 @@ inline packed_answer answer_in(std::span<const packed_answer> table, std::int32_
 
 // Writes answer_in(table, queries[i]) for i from 0 on, each text followed
 // by a space, at `out`, up to the end of `queries` or the first query whose
-// answer is 0, which it leaves unwritten. Writes at most queries.size() * longest_answer bytes; its
-// stores may reach up to int_stream::writer_slack bytes past the end of what it wrote, so `out` may
-// be the room that an int_writer gives for that many bytes. The lookups are in the writer itself,
-// so that each path can load the answers where its vectors want them.
+// answer is 0, which it leaves unwritten. Writes at most
+// queries.size() * longest_answer bytes; its stores may reach up to
+// int_stream::writer_slack bytes past the end of what it wrote, so `out`
+// may be the room that an int_writer gives for that many bytes. The
+// lookups are in the writer itself, so that each path can load the answers
+// where its vectors want them.
 using answer_run_writer = answers_written (*)(char* out, std::span<const packed_answer> table,
                                               std::span<const std::int32_t> queries);
 

@@ -28,9 +28,8 @@ inline void add_to_sum(node_table& t, std::int32_t v, std::uint32_t part) {
 // `known` rejects is reached twice (no shared child, no cycle), sums them
 // all as evaluate would, hands them to `summed` at once, and returns true.
 // Otherwise returns false with every node's state and sum as they were,
-// for the depth-first walk. A walk's next node depends on the
-// loads of this one, where a queue's are known ahead, so their cache misses
-// overlap.
+// for the depth-first walk. A walk's next node depends on the loads of
+// this one, where a queue's are known ahead, so their cache misses overlap.
 template <class Known, class Summed>
 bool evaluate_tree(node_table& t, work_room& room, std::int32_t root, Known known, Summed summed) {
   std::int32_t* const nodes = room.queue.nodes;
