@@ -35,25 +35,42 @@ SIMD_INLINE typename Isa::vec constant(const simd::byte_table& t) {
 // each (by_low_bits), digits by their range.
 template <class Isa>
 struct class_tests {
+  using vec = typename Isa::vec;
   using mask = typename Isa::mask;
 
-  SIMD_INLINE mask spaces_of(typename Isa::vec x) const {
-    return Isa::equal(Isa::lookup_low_bits(constant<Isa>(space_lookup), x), x);
+  // The tables, loaded once for the scan. Where the set can hold a
+  // vector in a register (AVX-512, with 32 of them), they stay there:
+  // otherwise the compiler loads each again for every block, through an
+  // address that it keeps in a register of its own.
+  vec spaces = constant<Isa>(space_lookup);
+  vec signs = constant<Isa>(sign_lookup);
+  vec digit_low = constant<Isa>(digit_base);
+  vec digit_high = constant<Isa>(digit_limit);
+
+  SIMD_INLINE class_tests() {
+    if constexpr (requires(vec v) { Isa::hold(v); }) {
+      Isa::hold(spaces);
+      Isa::hold(signs);
+      Isa::hold(digit_low);
+      Isa::hold(digit_high);
+    }
   }
+
+  SIMD_INLINE mask spaces_of(vec x) const { return Isa::equal(Isa::lookup_low_bits(spaces, x), x); }
   // Whitespace and digits, the sign bits left 0: what most blocks hold.
   SIMD_INLINE block_classes spaces_and_digits(const window<Isa>& w) const {
     mask s[window<Isa>::parts];
     mask d[window<Isa>::parts];
     for (std::size_t k = 0; k < window<Isa>::parts; ++k) {
       s[k] = spaces_of(w.part[k]);
-      d[k] = Isa::in_range(w.part[k], constant<Isa>(digit_base), constant<Isa>(digit_limit));
+      d[k] = Isa::in_range(w.part[k], digit_low, digit_high);
     }
     return {Isa::bits(s), Isa::bits(d), 0};
   }
   SIMD_INLINE std::uint64_t signs_of(const window<Isa>& w) const {
     mask g[window<Isa>::parts];
     for (std::size_t k = 0; k < window<Isa>::parts; ++k)
-      g[k] = Isa::equal(Isa::lookup_low_bits(constant<Isa>(sign_lookup), w.part[k]), w.part[k]);
+      g[k] = Isa::equal(Isa::lookup_low_bits(signs, w.part[k]), w.part[k]);
     return Isa::bits(g);
   }
 };

@@ -113,7 +113,7 @@ struct permute_conversion {
   SIMD_INLINE std::size_t operator()(const char* /*p*/, const window<simd::avx512>& text,
                                      const block_classes& m, const block_carry& before,
                                      std::uint64_t /*token*/, std::uint64_t ends, std::size_t take,
-                                     std::int32_t* values, std::size_t /*room*/) {
+                                     std::int32_t* values, std::size_t room) {
     const __m512i values_now = _mm512_sub_epi8(text.part[0], zeros);
     // The first digit of each run of digits, which every token has one of;
     // the run that the block before left open started at that block's
@@ -159,9 +159,14 @@ struct permute_conversion {
         const __m512i value =
             short_only ? short_values<false>(values_now, ends_at, firsts_at, g, negatives)
                        : short_values<true>(values_now, ends_at, firsts_at, g, negatives);
-        _mm512_mask_storeu_epi32(
-            values + g, static_cast<__mmask16>(_bzhi_u32(0xFFFF, static_cast<unsigned>(whole - g))),
-            value);
+        // A whole vector where there is room for it: this processor stores
+        // a masked one more slowly.
+        if (g + 16 <= room)
+          _mm512_storeu_si512(values + g, value);
+        else
+          _mm512_mask_storeu_epi32(
+              values + g,
+              static_cast<__mmask16>(_bzhi_u32(0xFFFF, static_cast<unsigned>(whole - g))), value);
       }
       last_values = values_now;
       return whole;
@@ -183,9 +188,12 @@ struct permute_conversion {
                                                     _mm512_set1_epi64(2147483648));
       out_of_range |= std::uint64_t{_mm512_cmpgt_epu64_mask(value, limit)} << g;
       value = _mm512_mask_sub_epi64(value, negative, _mm512_setzero_si512(), value);
-      _mm512_mask_cvtepi64_storeu_epi32(
-          values + g, static_cast<__mmask8>(_bzhi_u32(0xFF, static_cast<unsigned>(whole - g))),
-          value);
+      if (g + 8 <= room)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(values + g), _mm512_cvtepi64_epi32(value));
+      else
+        _mm512_mask_cvtepi64_storeu_epi32(
+            values + g, static_cast<__mmask8>(_bzhi_u32(0xFF, static_cast<unsigned>(whole - g))),
+            value);
     }
     last_values = values_now;
     if (out_of_range == 0) return whole;
