@@ -252,7 +252,9 @@ SIMD_INLINE char* put_four(char* out, __m512i text, __m512i low, __m512i high, _
 // of the table: this measured 4 to 8% faster over the whole query loop
 // than looking a run's answers up into memory first and loading them from
 // there (the generic writer's way), and than a gather instruction, which
-// was slower than both.
+// was slower than both. The next group's answers are loaded before this
+// group is written, so that their cache misses wait beside its writing,
+// not after it.
 template <>
 struct own_run_writer<simd::avx512> {
   static answers_written write(char* out, std::span<const packed_answer> table,
@@ -263,22 +265,37 @@ struct own_run_writer<simd::avx512> {
     const __m512i nibble = _mm512_set1_epi8(0x0F);
     const __m512i slots = _mm512_set1_epi32(static_cast<int>(table.size()));
     const packed_answer* const answers = table.data();
-    std::size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
+    // Whether the eight queries from `at` all name slots of the table.
+    const auto in_table = [&](std::size_t at) {
       const __m512i x =
-          _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(run + i)));
-      if (_mm512_mask_cmplt_epu32_mask(0xFF, x, slots) != 0xFF) break;
-      const std::int32_t* q = run + i;
-      const __m512i text = _mm512_set_epi64(
+          _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(run + at)));
+      return _mm512_mask_cmplt_epu32_mask(0xFF, x, slots) == 0xFF;
+    };
+    // Their answers, one to each 64-bit lane.
+    const auto look_up = [&](std::size_t at) {
+      const std::int32_t* q = run + at;
+      return _mm512_set_epi64(
           static_cast<long long>(answers[q[7]]), static_cast<long long>(answers[q[6]]),
           static_cast<long long>(answers[q[5]]), static_cast<long long>(answers[q[4]]),
           static_cast<long long>(answers[q[3]]), static_cast<long long>(answers[q[2]]),
           static_cast<long long>(answers[q[1]]), static_cast<long long>(answers[q[0]]));
-      if (_mm512_testn_epi64_mask(text, text) != 0) break;  // one not rendered yet
-      const __m512i low = _mm512_and_si512(text, nibble);
-      const __m512i high = _mm512_and_si512(_mm512_srli_epi16(text, 4), nibble);
-      out = put_four<0>(out, text, low, high, chars);
-      out = put_four<4>(out, text, low, high, chars);
+    };
+    std::size_t i = 0;
+    if (count >= 8 && in_table(0)) {
+      __m512i text = look_up(0);
+      for (;;) {
+        // The next group's loads start before this group is written.
+        const bool next = i + 16 <= count && in_table(i + 8);
+        const __m512i coming = next ? look_up(i + 8) : text;
+        if (_mm512_testn_epi64_mask(text, text) != 0) break;  // one not rendered yet
+        const __m512i low = _mm512_and_si512(text, nibble);
+        const __m512i high = _mm512_and_si512(_mm512_srli_epi16(text, 4), nibble);
+        out = put_four<0>(out, text, low, high, chars);
+        out = put_four<4>(out, text, low, high, chars);
+        i += 8;
+        if (!next) break;
+        text = coming;
+      }
     }
     // The rest, and a group that stopped early, one at a time.
     for (; i < count; ++i) {
