@@ -133,7 +133,8 @@ void write_answers(benchmark::State& state, subtree_sums::answer_run_writer writ
     char* at = out.data();
     for (std::size_t i = 0; i < texts.size(); i += int_stream::run_length)
       at = writer(at, texts,
-                  std::span(slots).subspan(i, std::min(int_stream::run_length, texts.size() - i)))
+                  std::span(slots).subspan(i, std::min(int_stream::run_length, texts.size() - i)),
+                  subtree_sums::spaced_answers)
                .end;
     benchmark::DoNotOptimize(at);
   }
@@ -190,7 +191,7 @@ void answer_queries(benchmark::State& state) {
     out.clear();
     int_stream::open_bytes_reader(*r, queries);
     int_stream::open_string_writer(*w, &out);
-    const std::string failure = subtree_sums::eager::answer_from_sums(*r, *w, t);
+    const std::string failure = subtree_sums::eager::answer_from_sums(*r, *w, {}, t);
     if (!failure.empty() || !int_stream::flush(*w)) state.SkipWithError("queries failed");
   }
   state.counters["queries"] = benchmark::Counter(static_cast<double>(state.iterations()) * 2e6,
@@ -281,10 +282,10 @@ void query_loop(benchmark::State& state, bool ondemand, std::int32_t slots) {
     int_stream::open_fd_writer(*w, null);
     const std::string failure =
         ondemand ? subtree_sums::answer_queries(
-                       *r, *w, t,
+                       *r, *w, {}, t,
                        [&](std::int32_t x) { return subtree_sums::ondemand::prepare_answer(t, x); },
                        [](std::int32_t) {})
-                 : subtree_sums::eager::answer_from_sums(*r, *w, t);
+                 : subtree_sums::eager::answer_from_sums(*r, *w, {}, t);
     if (!failure.empty() || !int_stream::flush(*w)) state.SkipWithError("queries failed");
   }
   ::close(null);

@@ -82,13 +82,15 @@ std::string place_marks(int_stream::int_reader& in, grid& g, std::int32_t count,
 std::string read_and_count(int_stream::int_reader& in, grid& g, std::int32_t& pair_count) {
   static constexpr const char* header_names[] = {"rows", "cols", "first_marks", "second_marks"};
   std::int32_t header[4] = {};
+  std::uint64_t header_at[4] = {};  // where each value's token begins
   for (int i = 0; i < 4; ++i) {
     if (read_status s = read_int(in, header[i]); s != read_status::ok)
       return read_failure_message(in, s, header_names[i]);
+    header_at[i] = last_token_offset(in);
   }
   for (int i = 0; i < 2; ++i) {  // rows and cols
     if (header[i] > grid_side)
-      return std::string(header_names[i]) + " " + std::to_string(header[i]) +
+      return location(in, header_at[i]) + header_names[i] + " " + std::to_string(header[i]) +
              " exceeds the grid side of " + std::to_string(grid_side);
   }
   const auto [rows, cols, first_marks, second_marks] = header;
@@ -100,14 +102,18 @@ std::string read_and_count(int_stream::int_reader& in, grid& g, std::int32_t& pa
 
 }  // namespace
 
-std::string run_column_pairs(int_stream::int_reader& in, int_stream::int_writer& out) {
+std::string run_column_pairs(int_stream::int_reader& in, int_stream::int_writer& out,
+                             const int_stream::run_settings& settings) {
   static grid g;
   // A small input touches only the cells it names and those it counts.
   clear_grid(g);
   g.used = true;
   std::int32_t pair_count = 0;
   std::string failure = read_and_count(in, g, pair_count);
-  if (failure.empty()) write_int(out, pair_count);
+  if (failure.empty()) {
+    write_int(out, pair_count);
+    if (settings.lines) write_bytes(out, "\n", 1);
+  }
   return finish_output(out, std::move(failure));
 }
 

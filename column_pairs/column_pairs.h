@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "int_stream/run_settings.h"
+
 namespace int_stream {
 class int_reader;
 class int_writer;
@@ -35,10 +37,12 @@ void clear_grid(grid& g);
 std::int32_t count_pairs(const grid& g, std::int32_t rows, std::int32_t cols);
 
 // The whole program: reads rows, cols, the two list lengths and both lists
-// of (row, column) marks, and writes the pair count alone. Returns an empty
+// of (row, column) marks, and writes the pair count alone (followed by a
+// line feed with settings.lines). Returns an empty
 // string, or a one-line description of what made it stop (bad input, a
 // grid size above 105, a mark outside the grid, a failed write). Not
 // reentrant: it works in one static grid.
-std::string run_column_pairs(int_stream::int_reader& in, int_stream::int_writer& out);
+std::string run_column_pairs(int_stream::int_reader& in, int_stream::int_writer& out,
+                             const int_stream::run_settings& settings = {});
 
 }  // namespace column_pairs

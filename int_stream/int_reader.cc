@@ -105,10 +105,17 @@ bool ready(const reader_state& r) {
   return ::poll(&p, 1, 0) > 0;
 }
 
-// As peek, but -1 also where a refill would have to wait for the source.
-int peek_ready(reader_state& r) {
-  if (r.pos == r.end && (!ready(r) || !refill(r))) return -1;
-  return static_cast<unsigned char>(*r.pos);
+// The offset of a byte of the block.
+std::uint64_t offset_of(const reader_state& r, const char* p) {
+  return r.taken - static_cast<std::uint64_t>(r.end - p);
+}
+
+// Where the token that ends just before `p` begins: its digits and the
+// sign before them, all in the block, whose lead holds spaces.
+const char* token_start(const char* p) {
+  while (is_digit(p[-1])) --p;
+  if (is_sign_byte(static_cast<unsigned char>(p[-1]))) --p;
+  return p;
 }
 
 // Why peek() returned -1.
@@ -119,14 +126,16 @@ read_status stop_status(const reader_state& r) {
 }
 
 // Takes into `shown` the bytes from r.pos on that `take` accepts, at most
-// token_read_past of them; returns whether the token goes on past those.
-// A token is known bad before it is kept, so keeping it never waits for the
-// source: it stops where the bytes that have come end. Bytes past the bound
-// stay unread.
+// token_read_past of them; returns whether the token goes on past those,
+// or may: a token is known bad before it is kept, so keeping it never waits
+// for the source, and where the bytes that have come end, what comes next
+// may be more of it. Bytes past the bound stay unread.
 template <class Take>
 bool keep_token(reader_state& r, shown_token& shown, Take take) {
   for (std::size_t kept = 0;; ++kept) {
-    const int c = peek_ready(r);
+    // What has not come yet may go on with the token.
+    if (r.pos == r.end && !ready(r)) return true;
+    const int c = peek(r);
     if (c < 0 || !take(static_cast<char>(c))) return false;
     if (kept == token_read_past) return true;
     shown.add(static_cast<char>(c));
@@ -161,11 +170,16 @@ read_status reject_range(reader_state& r, const std::string& sign, std::uint64_t
 
 }  // namespace
 
-void open_fd_reader(int_reader& r, int fd, int_writer* pending) {
+void open_fd_reader(int_reader& r, int fd, int_writer* pending, const char* name) {
   std::memset(r.room, ' ', reader_lead);
   r.scan = scan_paths().best();
   r.fd = fd;
   r.bytes = {};
+  r.whole = {};
+  r.name = name;
+  r.origin = fd >= 0 ? static_cast<std::int64_t>(::lseek(fd, 0, SEEK_CUR)) : -1;
+  r.passed = {};
+  r.token_at = 0;
   r.chunk = reader_capacity;
   r.good_bytes = 0;
   r.failure = 0;
@@ -179,9 +193,10 @@ void open_fd_reader(int_reader& r, int fd, int_writer* pending) {
 }
 
 void open_bytes_reader(int_reader& r, std::string_view bytes, std::size_t chunk,
-                       int_writer* pending) {
-  open_fd_reader(r, -1, pending);
+                       int_writer* pending, const char* name) {
+  open_fd_reader(r, -1, pending, name);
   r.bytes = bytes;
+  r.whole = bytes;
   r.chunk = std::clamp<std::size_t>(chunk, 1, reader_capacity);
 }
 
@@ -208,6 +223,11 @@ namespace {
 // Refills the empty block. Returns false at the end of the source or on an
 // error (then error_number is set, or the pending writer holds its error).
 bool refill(reader_state& r) {
+  // A pipe's bytes cannot be read again: their line feeds are counted as
+  // they leave, where a message may need them.
+  if (r.fd >= 0 && r.origin < 0 && r.name != nullptr)
+    tally_lines(r.passed, r.block, static_cast<std::size_t>(r.end - r.block),
+                offset_of(r, r.block));
   ++r.fills;
   fill_block(r, 0);  // what a failed or empty read leaves
   if (r.at_end || r.error_number != 0) return false;
@@ -265,6 +285,7 @@ read_status read_slow(reader_state& r, std::int32_t& value) {
     ++r.pos;
     c = peek(r);
   }
+  r.token_at = offset_of(r, r.pos);
   if (c < 0) return stop_status(r);
 
   std::string sign;
@@ -298,7 +319,9 @@ read_status read_slow(reader_state& r, std::int32_t& value) {
 
 read_status read_int(int_reader& r, std::int32_t& value) {
   assert(block_is_sound(r));
-  return scan_simple_int(r.pos, r.end, value) ? read_status::ok : read_slow(r, value);
+  if (!scan_simple_int(r.pos, r.end, value)) return read_slow(r, value);
+  r.token_at = offset_of(r, token_start(r.pos));
+  return read_status::ok;
 }
 
 namespace detail {
@@ -330,6 +353,22 @@ void stop_after(int_reader& r, const value_run& run, std::size_t i) {
   assert(got == i + 1);
 }
 
+std::uint64_t value_offset(int_reader& r, const value_run& run, std::size_t i) {
+  assert(run.fill_ == r.fills && i < run.size_);
+  if (run.start_ == nullptr) return r.token_at;  // one value, through read_int
+  // The values before it, read again from where the run began, and the
+  // whitespace after them.
+  const char* const pos = r.pos;
+  r.pos = run.start_;
+  std::int32_t again[run_length];
+  [[maybe_unused]] const std::size_t got = read_buffered(r, again, i);
+  assert(got == i);
+  const char* p = r.pos;
+  while (is_space(*p)) ++p;
+  r.pos = pos;
+  return offset_of(r, p);
+}
+
 }  // namespace detail
 
 namespace {
@@ -358,11 +397,53 @@ std::string quoted(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+// The line feeds before `offset`, and where its line starts, counted again
+// from the start of a file or a byte string, or for a pipe from what passed
+// before the block and the block's own bytes.
+line_tally lines_before(const reader_state& r, std::uint64_t offset) {
+  line_tally t;
+  if (r.fd < 0) {
+    tally_lines(t, r.whole.data(), static_cast<std::size_t>(offset), 0);
+  } else if (r.origin >= 0) {
+    char piece[1 << 16];
+    for (std::uint64_t at = 0; at < offset;) {
+      const std::size_t want =
+          static_cast<std::size_t>(std::min<std::uint64_t>(offset - at, sizeof piece));
+      const ssize_t got =
+          ::pread(r.fd, piece, want, static_cast<off_t>(r.origin + static_cast<std::int64_t>(at)));
+      if (got <= 0) {
+        if (got < 0 && errno == EINTR) continue;
+        break;  // the file shrank or failed: what was counted stands
+      }
+      tally_lines(t, piece, static_cast<std::size_t>(got), at);
+      at += static_cast<std::uint64_t>(got);
+    }
+  } else {
+    t = r.passed;
+    const std::uint64_t block_at = offset_of(r, r.block);
+    if (offset > block_at)
+      tally_lines(t, r.block, static_cast<std::size_t>(offset - block_at), block_at);
+  }
+  return t;
+}
+
+}  // namespace
+
+std::string location(const int_reader& r, std::uint64_t offset) {
+  if (r.name == nullptr) return {};
+  return location_text(r.name, lines_before(r, offset), offset);
+}
+
 std::string read_failure_message(const int_reader& r, read_status status, std::string_view what) {
-  const std::string head(what);
+  if (status == read_status::ok) return {};
+  const bool about_a_value =
+      status != read_status::read_error && status != read_status::write_error;
+  const std::string head =
+      (about_a_value ? location(r, r.token_at) : std::string()) + std::string(what);
   switch (status) {
     case read_status::ok:
-      return {};
     case read_status::end_of_input:
       break;  // said after the switch, which must end in a return
     case read_status::not_integer:

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "int_stream/scalar_scan.h"
+#include "int_stream/text_position.h"
 #include "int_stream/token_scanner.h"
 
 namespace int_stream {
@@ -53,9 +54,19 @@ namespace detail {
 // before `end`, and eight from `end` itself, without reading a byte never
 // written; and `reader_lead` spaces before it, which a scan may read
 // before its position. Runs of values are scanned by `scan`.
+//
+// Offsets count the source's bytes from the first that the reader read.
+// Where a message names the input (`name` not null), it says where its
+// token lies: a file or a byte string is counted again from its start when
+// it must be, and a pipe's line feeds are counted as each block passes.
 struct reader_state {
-  int fd = -1;             // source descriptor, or -1 for `bytes`
-  std::string_view bytes;  // what is left of the byte source
+  int fd = -1;                 // source descriptor, or -1 for `bytes`
+  std::string_view bytes;      // what is left of the byte source
+  std::string_view whole;      // all of the byte source
+  const char* name = nullptr;  // the input as messages name it, or null
+  std::int64_t origin = -1;    // the file offset of offset 0, or -1 for a pipe
+  line_tally passed;           // a pipe's line feeds before the block
+  std::uint64_t token_at = 0;  // where the token read_int met last begins
   std::size_t chunk = reader_capacity;
   std::size_t good_bytes = 0;     // after these, the byte source fails...
   int failure = 0;                // ...with this errno, unless it is 0
@@ -78,6 +89,10 @@ struct reader_state {
 // read_run's part that never blocks, below.
 inline std::size_t read_buffered(int_reader& r, std::int32_t* values, std::size_t max);
 
+// The offset at which value `i` of `run`, the run read last, begins. Only
+// before anything else is read, as for stop_after.
+std::uint64_t value_offset(int_reader& r, const value_run& run, std::size_t i);
+
 // read_run where the block holds no value whole: one through read_int.
 read_status read_one_run(int_reader& r, value_run& run);
 
@@ -98,9 +113,9 @@ class int_reader : private detail::reader_state {
   int_reader& operator=(const int_reader&) = delete;
 
  private:
-  friend void open_fd_reader(int_reader& r, int fd, int_writer* pending);
+  friend void open_fd_reader(int_reader& r, int fd, int_writer* pending, const char* name);
   friend void open_bytes_reader(int_reader& r, std::string_view bytes, std::size_t chunk,
-                                int_writer* pending);
+                                int_writer* pending, const char* name);
   friend void fail_reads_after(int_reader& r, std::size_t good, int error_number);
   friend void use_scanner(int_reader& r, token_scanner scan);
   friend std::uint64_t bytes_consumed(const int_reader& r);
@@ -109,6 +124,9 @@ class int_reader : private detail::reader_state {
   friend const std::string& bad_token(const int_reader& r);
   friend std::string read_failure_message(const int_reader& r, read_status status,
                                           std::string_view what);
+  friend std::uint64_t last_token_offset(const int_reader& r);
+  friend std::string location(const int_reader& r, std::uint64_t offset);
+  friend std::uint64_t detail::value_offset(int_reader& r, const value_run& run, std::size_t i);
   friend std::size_t detail::read_buffered(int_reader& r, std::int32_t* values, std::size_t max);
   friend read_status detail::read_one_run(int_reader& r, value_run& run);
   friend void detail::stop_after(int_reader& r, const value_run& run, std::size_t i);
@@ -118,14 +136,16 @@ class int_reader : private detail::reader_state {
 // Makes `r` read descriptor `fd`, flushing `*pending` (if not null) before
 // any read(2) that may block: one where poll(2) finds nothing waiting. Both
 // kinds of reader scan with scan_paths().best(), and stop reading once a
-// write of `*pending` has failed.
-void open_fd_reader(int_reader& r, int fd, int_writer* pending);
+// write of `*pending` has failed. Where `name` is not null, each message
+// about a value starts with "NAME:LINE:COLUMN: ", where its token begins;
+// the name must outlive the reader's use.
+void open_fd_reader(int_reader& r, int fd, int_writer* pending, const char* name = nullptr);
 // Makes `r` read `bytes`, `chunk` bytes (at least 1) per refill, with
-// `*pending` (if not null) as open_fd_reader has it; a byte string never
+// `*pending` and `name` as open_fd_reader has them; a byte string never
 // blocks, so it is never flushed before a read. The bytes must outlive the
 // reader's use.
 void open_bytes_reader(int_reader& r, std::string_view bytes, std::size_t chunk = reader_capacity,
-                       int_writer* pending = nullptr);
+                       int_writer* pending = nullptr, const char* name = nullptr);
 
 // Makes the byte source of `r`, just opened, fail as a descriptor whose
 // read(2) fails with errno `error_number` (not 0) does: its first `good`
@@ -164,10 +184,18 @@ read_status read_int(int_reader& r, std::int32_t& value);
 inline const std::string& bad_token(const int_reader& r) { return r.bad_token; }
 
 // One line saying what went wrong with a failed read of the value named
-// `what`, for example `query 3: expected an integer, found "x1"`. Read and
-// write errors are not about a value and say so without `what`. For ok,
-// which is no failure, the empty string.
+// `what`, for example `query 3: expected an integer, found "x1"`, after the
+// location of the token (or of the input's end) where the reader has a
+// name. Read and write errors are not about a value and say so without
+// `what` or a location. For ok, which is no failure, the empty string.
 std::string read_failure_message(const int_reader& r, read_status status, std::string_view what);
+
+// Where the token of the last value that read_int read begins.
+inline std::uint64_t last_token_offset(const int_reader& r) { return r.token_at; }
+
+// "NAME:LINE:COLUMN: " for the byte at `offset`, one the reader has
+// consumed or the next; "" where the reader has no name.
+std::string location(const int_reader& r, std::uint64_t offset);
 
 // The most values that a run holds. Long runs spread what each scan and
 // each run writer does on its way in and out (constants loaded, the stop
@@ -189,6 +217,7 @@ class value_run {
   friend read_status read_run(int_reader& r, value_run& run, std::size_t max);
   friend read_status detail::read_one_run(int_reader& r, value_run& run);
   friend void detail::stop_after(int_reader& r, const value_run& run, std::size_t i);
+  friend std::uint64_t detail::value_offset(int_reader& r, const value_run& run, std::size_t i);
 
   std::int32_t values_[run_length];
   std::size_t size_ = 0;
@@ -246,7 +275,8 @@ inline read_status read_run(int_reader& r, value_run& run, std::size_t max) {
 // an empty string; or for the first value that could not be read, its
 // read_failure_message under the name `name(k)`, k its number; or for the
 // first group refused, the refusal, with the reader just after the group's
-// last value. `count` is a multiple of `group`.
+// last value, after the location of the group's first value. `count` is a
+// multiple of `group`.
 template <std::size_t group = 1, class Name, class Step>
 std::string read_values(int_reader& in, std::int64_t count, Name name, Step step) {
   static_assert(group >= 1 && group <= run_length);
@@ -256,7 +286,8 @@ std::string read_values(int_reader& in, std::int64_t count, Name name, Step step
   // The values of a group that the last run began and did not end.
   [[maybe_unused]] std::array<std::int32_t, group> begun{};
   [[maybe_unused]] std::size_t held = 0;
-  for (std::int64_t k = 0; k < count;) {  // k values read before this run
+  [[maybe_unused]] std::uint64_t held_at = 0;  // where the group begun begins
+  for (std::int64_t k = 0; k < count;) {       // k values read before this run
     const auto wanted =
         static_cast<std::size_t>(std::min(count - k, static_cast<std::int64_t>(run_length)));
     if (read_status s = read_run(in, run, wanted); s != read_status::ok)
@@ -273,7 +304,7 @@ std::string read_values(int_reader& in, std::int64_t count, Name name, Step step
               k + static_cast<std::int64_t>(from) - static_cast<std::int64_t>(group);
           if (step(start, std::span<const std::int32_t>(begun), refusal) == 0) {
             detail::stop_after(in, run, from - 1);
-            return refusal;
+            return location(in, held_at) + refusal;
           }
         }
       }
@@ -284,12 +315,14 @@ std::string read_values(int_reader& in, std::int64_t count, Name name, Step step
           step(k + static_cast<std::int64_t>(from),
                std::span<const std::int32_t>(run.data() + from, whole - from), refusal);
       if (taken < whole - from) {
+        const std::uint64_t at = detail::value_offset(in, run, from + taken);
         detail::stop_after(in, run, from + taken + group - 1);
-        return refusal;
+        return location(in, at) + refusal;
       }
     }
     if constexpr (group > 1) {
       if (whole < run.size()) {
+        if (held == 0) held_at = detail::value_offset(in, run, whole);
         std::copy(run.data() + whole, run.data() + run.size(),
                   begun.begin() + static_cast<std::ptrdiff_t>(held));
         held += run.size() - whole;

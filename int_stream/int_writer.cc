@@ -74,6 +74,21 @@ char* room(int_writer& w, std::size_t bytes) {
   return w.block + w.used;
 }
 
+void write_bytes(int_writer& w, const char* bytes, std::size_t size) {
+  if (w.capacity - w.used >= size) {
+    if (size > 0) std::memcpy(w.block + w.used, bytes, size);
+    w.used += size;
+    return;
+  }
+  if (!flush(w)) return;
+  if (w.fd < 0) {
+    w.text->append(bytes, size);
+    return;
+  }
+  w.wrote = true;
+  w.error_number = write_all(w.fd, bytes, size);
+}
+
 std::string finish_output(int_writer& w, std::string failure) {
   flush(w);
   close_output(w);

@@ -59,6 +59,7 @@ class int_writer : private detail::writer_state {
   friend char* room(int_writer& w, std::size_t bytes);
   friend void commit(int_writer& w, const char* end);
   friend std::string finish_output(int_writer& w, std::string failure);
+  friend void write_bytes(int_writer& w, const char* bytes, std::size_t size);
   friend bool has_pending_output(const int_writer& w);
   friend bool write_failed(const int_writer& w);
   friend std::string write_error_text(const int_writer& w);
@@ -123,6 +124,10 @@ inline char* put_int(char* out, std::int32_t value) {
 // Writes `value` in decimal: a "-" before a negative value, no plus sign, no
 // leading zeros, no padding.
 inline void write_int(int_writer& w, std::int32_t value) { commit(w, put_int(room(w, 11), value)); }
+
+// Writes `size` bytes from `bytes` after what is pending: a large piece
+// straight out after them, without copying it into the block.
+void write_bytes(int_writer& w, const char* bytes, std::size_t size);
 
 // Ends a run's output: writes out what is pending and, for a descriptor,
 // closes it, since some file systems report a failed write only at close.

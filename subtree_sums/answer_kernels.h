@@ -19,7 +19,8 @@ namespace subtree_sums {
 // The portable paths: an answer_packer and an answer_run_writer.
 void pack_answers_portable(const std::int32_t* values, packed_answer* texts, std::size_t count);
 answers_written write_answers_portable(char* out, std::span<const packed_answer> table,
-                                       std::span<const std::int32_t> queries);
+                                       std::span<const std::int32_t> queries,
+                                       const answer_chars& chars);
 
 // An answer_packer and an answer_run_writer over the primitives of an
 // instruction set, P::width / 8 answers at a time.
@@ -27,6 +28,6 @@ template <class Primitives>
 void pack_answer_run(const std::int32_t* values, packed_answer* texts, std::size_t count);
 template <class Primitives>
 answers_written write_answer_run(char* out, std::span<const packed_answer> table,
-                                 std::span<const std::int32_t> queries);
+                                 std::span<const std::int32_t> queries, const answer_chars& chars);
 
 }  // namespace subtree_sums

@@ -13,7 +13,9 @@
 namespace subtree_sums {
 
 answers_written write_answers_portable(char* out, std::span<const packed_answer> table,
-                                       std::span<const std::int32_t> queries) {
+                                       std::span<const std::int32_t> queries,
+                                       const answer_chars& chars) {
+  const char separator = chars.bytes[space_code];
   // As the generic writer: a run's answers looked up before any is
   // written.
   constexpr std::size_t chunk = 64;
@@ -22,7 +24,7 @@ answers_written write_answers_portable(char* out, std::span<const packed_answer>
     packed_answer texts[chunk];
     const std::size_t size = std::min(chunk, queries.size() - done);
     const std::size_t found = look_up_answers(table, queries.subspan(done, size), texts);
-    for (std::size_t i = 0; i < found; ++i) out = put_packed_answer(out, texts[i]);
+    for (std::size_t i = 0; i < found; ++i) out = put_packed_answer(out, texts[i], separator);
     done += found;
     if (found < size) break;
   }

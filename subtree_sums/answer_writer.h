@@ -46,8 +46,9 @@ inline packed_answer answer_in(std::span<const packed_answer> table, std::int32_
   return found;
 }
 
-// Writes answer_in(table, queries[i]) for i from 0 on, each text followed
-// by a space, at `out`, up to the end of `queries` or the first query whose
+// Writes answer_in(table, queries[i]) for i from 0 on, each text's codes
+// made bytes by `chars` (so each followed by a space or a line feed), at
+// `out`, up to the end of `queries` or the first query whose
 // answer is 0, which it leaves unwritten. Writes at most
 // queries.size() * longest_answer bytes; its stores may reach up to
 // int_stream::writer_slack bytes past the end of what it wrote, so `out`
@@ -55,7 +56,8 @@ inline packed_answer answer_in(std::span<const packed_answer> table, std::int32_
 // lookups are in the writer itself, so that each path can load the answers
 // where its vectors want them.
 using answer_run_writer = answers_written (*)(char* out, std::span<const packed_answer> table,
-                                              std::span<const std::int32_t> queries);
+                                              std::span<const std::int32_t> queries,
+                                              const answer_chars& chars);
 
 // Every path stores no more than a vector of 64 bytes from where it stands,
 // and never stands past the end of what it wrote.

@@ -34,11 +34,11 @@ struct written {
   std::size_t count;
 };
 written write_run(const run_writer_path& path, std::span<const packed_answer> table,
-                  const std::vector<std::int32_t>& queries) {
+                  const std::vector<std::int32_t>& queries, bool lines = false) {
   const std::size_t room = queries.size() * longest_answer + int_stream::writer_slack;
   const auto out = std::make_unique<char[]>(room);
   std::memset(out.get(), '#', room);
-  const answers_written w = path.run(out.get(), table, queries);
+  const answers_written w = path.run(out.get(), table, queries, answer_chars_for(lines));
   const auto size = static_cast<std::size_t>(w.end - out.get());
   EXPECT_LE(size, w.count * longest_answer) << path.name;
   const std::size_t reach = std::min(room, size + int_stream::writer_slack);
@@ -49,26 +49,28 @@ written write_run(const run_writer_path& path, std::span<const packed_answer> ta
 
 // Every path writes runs of every length (the vector paths' whole groups
 // and the rest after them), looking each answer up in the table wherever
-// it lies, as decimal text and a space each. The portable path is always
-// among them, last.
+// it lies, as decimal text and a space each, or a line feed each. The
+// portable path is always among them, last.
 TEST(AnswerWriter, EveryPathWritesTheAnswersOfRunsOfEveryLengthAsDecimalText) {
   const std::vector<std::int32_t> values = test_support::formatting_edges();
   const std::vector<packed_answer> table = table_of(values);
   ASSERT_STREQ(run_writer_paths().all().back().name, "portable");
   for (const run_writer_path& path : run_writer_paths().all()) {
-    for (std::size_t start = 0; start < 9; ++start) {
-      for (std::size_t count = 0; count <= 70; ++count) {
-        // Slots far apart and out of order, the last one among them.
-        std::vector<std::int32_t> queries;
-        std::string expected;
-        for (std::size_t i = start; i < start + count; ++i) {
-          const std::size_t slot = (i * 37) % values.size();
-          queries.push_back(static_cast<std::int32_t>(slot));
-          expected += std::to_string(values[slot]) + " ";
+    for (const bool lines : {false, true}) {
+      for (std::size_t start = 0; start < 9; ++start) {
+        for (std::size_t count = 0; count <= 70; ++count) {
+          // Slots far apart and out of order, the last one among them.
+          std::vector<std::int32_t> queries;
+          std::string expected;
+          for (std::size_t i = start; i < start + count; ++i) {
+            const std::size_t slot = (i * 37) % values.size();
+            queries.push_back(static_cast<std::int32_t>(slot));
+            expected += std::to_string(values[slot]) + (lines ? "\n" : " ");
+          }
+          const written w = write_run(path, table, queries, lines);
+          ASSERT_EQ(w.text, expected) << path.name << " from " << start << ", " << count;
+          ASSERT_EQ(w.count, count) << path.name << " from " << start << ", " << count;
         }
-        const written w = write_run(path, table, queries);
-        ASSERT_EQ(w.text, expected) << path.name << " from " << start << ", " << count;
-        ASSERT_EQ(w.count, count) << path.name << " from " << start << ", " << count;
       }
     }
   }
@@ -125,7 +127,7 @@ TEST(AnswerWriter, TheLongestAnswersEndingAtTheWritersEndStayInsideIt) {
       }
       const std::vector<std::int32_t> queries(count, 2);
       char* at = int_stream::room(*w, run);
-      int_stream::commit(*w, path.run(at, table, queries).end);
+      int_stream::commit(*w, path.run(at, table, queries, spaced_answers).end);
       EXPECT_TRUE(text.empty()) << path.name << ": flushed before the block was full";
       ASSERT_EQ(int_stream::finish_output(*w, ""), "");
       std::string expected(int_stream::writer_capacity - run, 'x');

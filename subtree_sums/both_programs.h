@@ -14,7 +14,8 @@ namespace subtree_sums {
 
 struct program {
   const char* name;
-  std::string (*run)(int_stream::int_reader&, int_stream::int_writer&);
+  std::string (*run)(int_stream::int_reader&, int_stream::int_writer&,
+                     const int_stream::run_settings&);
 };
 
 inline constexpr program both_programs[] = {

@@ -126,7 +126,8 @@ TEST(Model, GivesTheDocumentedExamples) {
 // Each program beside its model.
 struct modelled_program {
   const char* name;
-  std::string (*run)(int_stream::int_reader&, int_stream::int_writer&);
+  std::string (*run)(int_stream::int_reader&, int_stream::int_writer&,
+                     const int_stream::run_settings&);
   test_support::expected_run (*model)(const forest&);
 };
 

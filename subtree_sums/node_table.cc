@@ -79,7 +79,8 @@ std::string read_tree(int_stream::int_reader& in, subtree_tables& tables) {
   node_table& t = tables.forest;
   if (got_n != read_status::ok) return read_failure_message(in, got_n, "node count");
   if (n > max_node)
-    return "node count " + std::to_string(n) + " exceeds the limit of " + std::to_string(max_node);
+    return location(in, last_token_offset(in)) + "node count " + std::to_string(n) +
+           " exceeds the limit of " + std::to_string(max_node);
   t.n = std::max(n, 0);
 
   std::string failure = read_values(

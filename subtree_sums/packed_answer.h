@@ -12,20 +12,34 @@
 
 namespace subtree_sums {
 
-// The text of a 32-bit integer and its space, byte for byte, in 64 bits:
-// bits 4i..4i+3 hold the code of its (i+1)th byte (a digit's value,
-// minus_code or space_code), for at most 12 bytes ("-2147483648 "); bits
-// 48..55 are 0 and bits 56..63 the number of bytes, 2 to 12. 0 is no text
-// at all. Written out, each code becomes a byte by one table lookup
-// (code_chars), so a vector writer needs no step per sign or space.
+// The text of a 32-bit integer and the separator after it, byte for byte,
+// in 64 bits: bits 4i..4i+3 hold the code of its (i+1)th byte (a digit's
+// value, minus_code or space_code), for at most 12 bytes ("-2147483648 ");
+// bits 48..55 are 0 and bits 56..63 the number of bytes, 2 to 12. 0 is no
+// text at all. Written out, each code becomes a byte by one table lookup
+// (answer_chars), so a vector writer needs no step per sign or separator.
 using packed_answer = std::uint64_t;
 
 inline constexpr std::uint64_t minus_code = 0xD;  // '-' is 0x2D
+// The separator's code, which the writer's table makes a space or a line
+// feed.
 inline constexpr std::uint64_t space_code = 0xF;
 
-// The byte of each code; no text holds a code that maps to '?'.
-alignas(16) inline constexpr char code_chars[16] = {'0', '1', '2', '3', '4', '5', '6', '7',
-                                                    '8', '9', '?', '?', '?', '-', '?', ' '};
+// The byte of each code, as an answer writer writes it; no text holds a
+// code that maps to '?'.
+struct answer_chars {
+  alignas(16) char bytes[16];
+};
+inline constexpr answer_chars spaced_answers = {
+    {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '?', '?', '?', '-', '?', ' '}};
+inline constexpr answer_chars answer_lines = {
+    {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '?', '?', '?', '-', '?', '\n'}};
+
+// The table for answers followed by a space, or, with `lines`, each by a
+// line feed.
+constexpr const answer_chars& answer_chars_for(bool lines) {
+  return lines ? answer_lines : spaced_answers;
+}
 
 // The longest text of an answer and its space: "-2147483648 ".
 inline constexpr std::size_t longest_answer = 12;

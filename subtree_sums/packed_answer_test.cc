@@ -24,7 +24,7 @@ TEST(PackedAnswer, BothPathsWriteTheTextOfEveryMagnitude) {
     for (auto put : {put_packed_answer, put_packed_answer_portable}) {
       char out[packed_answer_room + 1];
       std::memset(out, '#', sizeof out);
-      const std::string_view got(out, static_cast<std::size_t>(put(out, p) - out));
+      const std::string_view got(out, static_cast<std::size_t>(put(out, p, ' ') - out));
       ASSERT_EQ(got, want) << v;
       ASSERT_EQ(out[packed_answer_room], '#') << v;
     }
@@ -32,15 +32,15 @@ TEST(PackedAnswer, BothPathsWriteTheTextOfEveryMagnitude) {
 }
 
 // Answers written back to back each end where the next begins, whatever
-// the slack bytes that each store leaves behind.
+// the slack bytes that each store leaves behind, each with its separator.
 TEST(PackedAnswer, AnswersBackToBackOverwriteEachOthersSlack) {
   const std::int32_t values[] = {-2147483647 - 1, 0, 123456789, -5, 1000000000, 7, -99999999};
   std::string expected;
-  for (std::int32_t v : values) expected += std::to_string(v) + " ";
+  for (std::int32_t v : values) expected += std::to_string(v) + "\n";
   for (auto put : {put_packed_answer, put_packed_answer_portable}) {
     char out[sizeof values / sizeof values[0] * packed_answer_room];
     char* at = out;
-    for (std::int32_t v : values) at = put(at, pack_answer(v));
+    for (std::int32_t v : values) at = put(at, pack_answer(v), '\n');
     EXPECT_EQ(std::string_view(out, static_cast<std::size_t>(at - out)), expected);
   }
 }

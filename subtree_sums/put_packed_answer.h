@@ -27,7 +27,7 @@ constexpr std::uint64_t code_bytes_text(std::uint64_t codes) {
 }
 
 // put_packed_answer in plain integer code, for any processor.
-inline char* put_packed_answer_portable(char* out, packed_answer p) {
+inline char* put_packed_answer_portable(char* out, packed_answer p, char separator) {
   assert(p != 0);
   const std::size_t size = packed_size(p);
   if constexpr (std::endian::native == std::endian::little) {
@@ -37,17 +37,18 @@ inline char* put_packed_answer_portable(char* out, packed_answer p) {
     std::memcpy(out, &first, 8);
     std::memcpy(out + 8, &last, 4);
   } else {
-    for (std::size_t i = 0; i < size; ++i) out[i] = code_chars[(p >> (4 * i)) & 0xF];
+    for (std::size_t i = 0; i < size; ++i) out[i] = spaced_answers.bytes[(p >> (4 * i)) & 0xF];
   }
-  out[size - 1] = ' ';
+  out[size - 1] = separator;
   return out + size;
 }
 
 // Writes the text that `p` (not 0) holds at `out`, which has room for
-// packed_answer_room bytes, and returns the end of what it wrote. The
-// stores have fixed sizes: bytes past the end may be overwritten. On
-// x86-64, whose every processor has SSE2, the codes are spread with it.
-inline char* put_packed_answer(char* out, packed_answer p) {
+// packed_answer_room bytes, with `separator` as its last byte, and returns
+// the end of what it wrote. The stores have fixed sizes: bytes past the end
+// may be overwritten. On x86-64, whose every processor has SSE2, the codes
+// are spread with it.
+inline char* put_packed_answer(char* out, packed_answer p, char separator) {
 #if defined(__SSE2__)
   assert(p != 0);
   const std::size_t size = packed_size(p);
@@ -61,10 +62,10 @@ inline char* put_packed_answer(char* out, packed_answer p) {
       _mm_and_si128(_mm_cmpgt_epi8(codes, _mm_set1_epi8(9)), _mm_set1_epi8(0x10));
   const __m128i text = _mm_sub_epi8(_mm_or_si128(codes, _mm_set1_epi8('0')), above_nine);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), text);
-  out[size - 1] = ' ';
+  out[size - 1] = separator;
   return out + size;
 #else
-  return put_packed_answer_portable(out, p);
+  return put_packed_answer_portable(out, p, separator);
 #endif
 }
 

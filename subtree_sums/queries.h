@@ -11,6 +11,7 @@
 
 #include "int_stream/int_reader.h"
 #include "int_stream/int_writer.h"
+#include "int_stream/run_settings.h"
 #include "subtree_sums/answer_writer.h"
 #include "subtree_sums/node_table.h"
 #include "subtree_sums/packed_answer.h"
@@ -29,7 +30,8 @@ namespace subtree_sums {
 static_assert(int_stream::run_length * longest_answer <= int_stream::writer_file_capacity);
 
 // Reads the query count q and then q node indices. For each index x it
-// writes x's answer, the text kept in t.answers.text[x], and one space.
+// writes x's answer, the text kept in t.answers.text[x], and one space, or
+// with settings.lines one line feed.
 // An answer not rendered yet is asked of the program: answer(x) renders it
 // there, summing x first if it must, and returns the node on a
 // cycle that the summing ran into, if it ran into one. Calls counted(q)
@@ -40,13 +42,15 @@ static_assert(int_stream::run_length * longest_answer <= int_stream::writer_file
 // the reader just after it; the answers before it stay written.
 template <class Answer, class Counted>
 std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& out,
-                           const subtree_tables& t, Answer answer, Counted counted) {
+                           const int_stream::run_settings& settings, const subtree_tables& t,
+                           Answer answer, Counted counted) {
   using int_stream::read_status;
   std::int32_t q = 0;
   if (read_status s = read_int(in, q); s != read_status::ok)
     return read_failure_message(in, s, "query count");
   counted(q);
   const answer_run_writer write = best_answer_writer();
+  const answer_chars& chars = answer_chars_for(settings.lines);
   const std::span<const packed_answer> table(t.answers.text);
   const auto name = [](std::int64_t k) { return "query " + std::to_string(k + 1); };
   // Answers the run `queries`.
@@ -54,7 +58,7 @@ std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& o
                         std::string& refusal) {
     assert(queries.size() <= int_stream::run_length);
     char* at = int_stream::room(out, queries.size() * longest_answer);
-    answers_written w = write(at, table, queries);
+    answers_written w = write(at, table, queries, chars);
     std::size_t answered = w.count;
     if (answered < queries.size()) {
       // A query that the program must answer first, or refuse: every
@@ -73,7 +77,7 @@ std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& o
           break;
         }
       }
-      w = write(w.end, table, queries.subspan(answered, ready - answered));
+      w = write(w.end, table, queries.subspan(answered, ready - answered), chars);
       assert(w.count == ready - answered);
       answered = ready;
     }

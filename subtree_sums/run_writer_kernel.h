@@ -67,14 +67,15 @@ struct own_run_writer {};
 // x86-64 sets than the vector load of the looked-up texts.)
 template <class P>
 answers_written write_answer_run(char* out, std::span<const packed_answer> table,
-                                 std::span<const std::int32_t> queries) {
-  if constexpr (requires { own_run_writer<P>::write(out, table, queries); }) {
-    return own_run_writer<P>::write(out, table, queries);
+                                 std::span<const std::int32_t> queries, const answer_chars& chars) {
+  if constexpr (requires { own_run_writer<P>::write(out, table, queries, chars); }) {
+    return own_run_writer<P>::write(out, table, queries, chars);
   } else {
     constexpr std::size_t group = P::width / sizeof(packed_answer);
     constexpr std::size_t step = std::max<std::size_t>(group, 8);
     constexpr std::size_t chunk = 64;
-    const typename P::vec chars = P::broadcast16(code_chars);
+    const typename P::vec bytes = P::broadcast16(chars.bytes);
+    const char separator = chars.bytes[space_code];
     std::size_t done = 0;
     while (done < queries.size()) {
       packed_answer texts[chunk];
@@ -82,9 +83,9 @@ answers_written write_answer_run(char* out, std::span<const packed_answer> table
       const std::size_t found = look_up_answers(table, queries.subspan(done, size), texts);
       std::size_t i = 0;
       for (; i + step <= found; i += step)
-        for (std::size_t g = 0; g < step; g += group) out = put_group<P>(out, texts + i + g, chars);
-      for (; i + group <= found; i += group) out = put_group<P>(out, texts + i, chars);
-      for (; i < found; ++i) out = put_packed_answer(out, texts[i]);
+        for (std::size_t g = 0; g < step; g += group) out = put_group<P>(out, texts + i + g, bytes);
+      for (; i + group <= found; i += group) out = put_group<P>(out, texts + i, bytes);
+      for (; i < found; ++i) out = put_packed_answer(out, texts[i], separator);
       done += found;
       if (found < size) break;
     }

@@ -30,9 +30,9 @@ evaluation compute_sum(subtree_tables& t, std::int32_t v) {
 }
 
 std::string answer_from_sums(int_stream::int_reader& in, int_stream::int_writer& out,
-                             subtree_tables& t) {
+                             const int_stream::run_settings& settings, subtree_tables& t) {
   return answer_queries(
-      in, out, t,
+      in, out, settings, t,
       [&](std::int32_t x) -> std::optional<std::int32_t> {
         render_answer(t, x);
         return std::nullopt;  // every sum is final: no cycle is met any more
@@ -47,14 +47,15 @@ std::string answer_from_sums(int_stream::int_reader& in, int_stream::int_writer&
       });
 }
 
-std::string run_subtree_sums(int_stream::int_reader& in, int_stream::int_writer& out) {
+std::string run_subtree_sums(int_stream::int_reader& in, int_stream::int_writer& out,
+                             const int_stream::run_settings& settings) {
   static subtree_tables t;
   std::string failure = read_tree(in, t);
   if (failure.empty()) {
     if (evaluation e = compute_sum(t, 1); e.on_cycle >= 0)
       failure = cycle_message(e.on_cycle) + " reachable from node 1";
   }
-  if (failure.empty()) failure = answer_from_sums(in, out, t);
+  if (failure.empty()) failure = answer_from_sums(in, out, settings, t);
   return finish_output(out, std::move(failure));
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "int_stream/run_settings.h"
 #include "subtree_sums/evaluate.h"
 #include "subtree_sums/node_table.h"
 
@@ -37,13 +38,14 @@ inline constexpr std::int32_t render_all_from = node_capacity / 4;
 // started with. The answers are rendered all at once when q is at least
 // render_all_from, and otherwise each at its slot's first query.
 std::string answer_from_sums(int_stream::int_reader& in, int_stream::int_writer& out,
-                             subtree_tables& t);
+                             const int_stream::run_settings& settings, subtree_tables& t);
 
 // The whole program: reads the forest from `in`, computes every sum below
 // node 1, then answers each query with the stored sum of the queried node
-// and a space. Returns an empty string, or a one-line description of what
-// made it stop (bad input, a cycle below node 1, a failed write). Not
-// reentrant: it works in one static set of tables.
-std::string run_subtree_sums(int_stream::int_reader& in, int_stream::int_writer& out);
+// and a space (a line feed with settings.lines). Returns an empty string, or a one-line description
+// of what made it stop (bad input, a cycle below node 1, a failed write). Not reentrant: it works
+// in one static set of tables.
+std::string run_subtree_sums(int_stream::int_reader& in, int_stream::int_writer& out,
+                             const int_stream::run_settings& settings = {});
 
 }  // namespace subtree_sums::eager

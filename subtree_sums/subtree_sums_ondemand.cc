@@ -32,12 +32,14 @@ std::optional<std::int32_t> prepare_answer(subtree_tables& t, std::int32_t v) {
   return std::nullopt;
 }
 
-std::string run_subtree_sums_ondemand(int_stream::int_reader& in, int_stream::int_writer& out) {
+std::string run_subtree_sums_ondemand(int_stream::int_reader& in, int_stream::int_writer& out,
+                                      const int_stream::run_settings& settings) {
   static subtree_tables t;
   std::string failure = read_tree(in, t);
   if (failure.empty())
     failure = answer_queries(
-        in, out, t, [&](std::int32_t x) { return prepare_answer(t, x); }, [](std::int32_t) {});
+        in, out, settings, t, [&](std::int32_t x) { return prepare_answer(t, x); },
+        [](std::int32_t) {});
   return finish_output(out, std::move(failure));
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "int_stream/run_settings.h"
 #include "subtree_sums/evaluate.h"
 #include "subtree_sums/node_table.h"
 
@@ -39,10 +40,12 @@ evaluation compute_sum(subtree_tables& t, std::int32_t v);
 std::optional<std::int32_t> prepare_answer(subtree_tables& t, std::int32_t v);
 
 // The whole program: reads the forest from `in`, then answers each query
-// with sum_of the queried node and a space. Returns an empty string, or a
+// with sum_of the queried node and a space (a line feed with
+// settings.lines). Returns an empty string, or a
 // one-line description of what made it stop (bad input, a cycle met by a
 // query, a failed write). Not reentrant: it works in one static set of
 // tables.
-std::string run_subtree_sums_ondemand(int_stream::int_reader& in, int_stream::int_writer& out);
+std::string run_subtree_sums_ondemand(int_stream::int_reader& in, int_stream::int_writer& out,
+                                      const int_stream::run_settings& settings = {});
 
 }  // namespace subtree_sums::ondemand

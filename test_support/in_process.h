@@ -9,6 +9,7 @@
 
 #include "int_stream/int_reader.h"
 #include "int_stream/int_writer.h"
+#include "int_stream/run_settings.h"
 
 namespace test_support {
 
@@ -24,10 +25,12 @@ struct input_failure {
   int error_number = 0;
 };
 
-// Runs `program(reader, writer)` on `input`, fed `chunk` bytes per read.
+// Runs `program(reader, writer, settings)` on `input`, fed `chunk` bytes
+// per read.
 template <class Program>
 outcome run_on(Program program, std::string_view input,
-               std::size_t chunk = int_stream::reader_capacity, input_failure failure = {}) {
+               std::size_t chunk = int_stream::reader_capacity, input_failure failure = {},
+               const int_stream::run_settings& settings = {}) {
   auto in = std::make_unique<int_stream::int_reader>();
   auto w = std::make_unique<int_stream::int_writer>();
   outcome result;
@@ -35,7 +38,7 @@ outcome run_on(Program program, std::string_view input,
   int_stream::open_bytes_reader(*in, input, chunk, w.get());
   if (failure.error_number != 0)
     int_stream::fail_reads_after(*in, failure.good, failure.error_number);
-  result.failure = program(*in, *w);
+  result.failure = program(*in, *w, settings);
   return result;
 }
 

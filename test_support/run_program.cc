@@ -119,7 +119,7 @@ program_result run_program(const std::string& path, const std::string& input,
   return result;
 }
 
-live_program start_program(const std::string& path) {
+live_program start_program(const std::string& path, const std::vector<std::string>& args) {
   std::signal(SIGPIPE, SIG_IGN);
   int in_pipe[2];
   int out_pipe[2];
@@ -127,7 +127,7 @@ live_program start_program(const std::string& path) {
   make_pipe(in_pipe);
   make_pipe(out_pipe);
   make_pipe(err_pipe);
-  const std::vector<char*> argv = child_argv(path, {});
+  const std::vector<char*> argv = child_argv(path, args);
   live_program p;
   p.pid = ::fork();
   if (p.pid < 0) throw std::runtime_error("fork failed");

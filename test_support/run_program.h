@@ -56,7 +56,8 @@ struct live_program {
   int status = -1;      // as in program_result, once it has been seen to exit
 };
 
-live_program start_program(const std::string& path);
+// Starts `path` with `args` after its name.
+live_program start_program(const std::string& path, const std::vector<std::string>& args = {});
 
 // Writes `text` to the child's standard input.
 void send(const live_program& p, const std::string& text);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -211,15 +212,17 @@ TEST(Programs, SayABadTokenAtOnceWithoutWaitingForTheRestOfIt) {
     std::string rest_out = {};  // and what it answers then, before it exits with 0
   };
   const live_case cases[] = {
+      // What has come of the token is quoted, and "..." says that more of
+      // it may be on its way.
       {SUBTREE_SUMS, "2\n4 9\n2 1\n3\n1 x", "13 ",
-       "subtree-sums: query 2: expected an integer, found \"x\"\n"},
+       "subtree-sums: -:5:3: query 2: expected an integer, found \"x...\"\n"},
       // A lone sign needs the next byte: "-0 " is query 0.
       {SUBTREE_SUMS_ONDEMAND, "1 5 2 1 -", "5 ", "", "0 ", "0 "},
       {COLUMN_PAIRS, "3 3 1 1 1 #", "",
-       "column-pairs: first list, pair 1, column: expected an integer, found \"#\"\n"},
+       "column-pairs: -:1:11: first list, pair 1, column: expected an integer, found \"#...\"\n"},
       {COLUMN_PAIRS, "3 3 1 1 1 99999999999", "",
-       "column-pairs: first list, pair 1, column: \"99999999999\" lies outside the 32-bit range "
-       "-2147483648 to 2147483647\n"},
+       "column-pairs: -:1:11: first list, pair 1, column: \"99999999999...\" lies outside the "
+       "32-bit range -2147483648 to 2147483647\n"},
   };
   const hang_guard guard;
   for (const live_case& c : cases) {
@@ -271,14 +274,15 @@ struct failure_case {
 TEST(Programs, FailWithOneLineAndStatusOneKeepingEarlierAnswers) {
   const failure_case cases[] = {
       {SUBTREE_SUMS, "1 5 3 1 1 x", stdout_kind::captured, "5 5 ",
-       "subtree-sums: query 3: expected an integer, found \"x\"\n"},
+       "subtree-sums: -:1:11: query 3: expected an integer, found \"x\"\n"},
+      // A cycle below node 1 is met before any query: no token is to blame.
       {SUBTREE_SUMS, "3 1 1 1 2 1 1 2 1 1", stdout_kind::captured, "",
        "subtree-sums: node 1 lies on a cycle reachable from node 1\n"},
       {SUBTREE_SUMS_ONDEMAND, "4 1 2 3 4 2 1 4 3 3 4 2 1 3", stdout_kind::captured, "3 ",
-       "subtree-sums-ondemand: query 2: node 3 lies on a cycle\n"},
+       "subtree-sums-ondemand: -:1:27: query 2: node 3 lies on a cycle\n"},
       {COLUMN_PAIRS, "4 2 0 1 200 5", stdout_kind::captured, "",
-       "column-pairs: second list, pair 1: row 200, column 5 names cell 21005 (row x 105 + "
-       "column), outside the grid's cells 0 to 11024\n"},
+       "column-pairs: -:1:9: second list, pair 1: row 200, column 5 names cell 21005 (row x 105 "
+       "+ column), outside the grid's cells 0 to 11024\n"},
       {SUBTREE_SUMS, "1 5 1 1", stdout_kind::dev_full, "",
        "subtree-sums: write error: No space left on device\n"},
       {SUBTREE_SUMS_ONDEMAND, "1 5 1 1", stdout_kind::closed, "",
@@ -287,10 +291,10 @@ TEST(Programs, FailWithOneLineAndStatusOneKeepingEarlierAnswers) {
        "column-pairs: write error: No space left on device\n"},
       // Both failures are said, the input's first.
       {SUBTREE_SUMS, "1 5 3 1 1 x", stdout_kind::dev_full, "",
-       "subtree-sums: query 3: expected an integer, found \"x\"\n"
+       "subtree-sums: -:1:11: query 3: expected an integer, found \"x\"\n"
        "subtree-sums: write error: No space left on device\n"},
       {COLUMN_PAIRS, "2 2 0 x", stdout_kind::closed, "",
-       "column-pairs: second_marks: expected an integer, found \"x\"\n"},
+       "column-pairs: -:1:7: second_marks: expected an integer, found \"x\"\n"},
   };
   for (const failure_case& c : cases) {
     SCOPED_TRACE(c.expected_err);
@@ -430,10 +434,13 @@ TEST(ProgramArguments, HelpSaysTheInputTheOutputFormAndTheManPage) {
     const program_result r = run_with_args(p.path, {"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out.rfind("usage: " + p.name + " < input\n", 0), 0u) << r.out;
-    EXPECT_NE(r.out.find("Reads whitespace-separated decimal integers from standard input"),
+    EXPECT_EQ(r.out.rfind("Usage: " + p.name + " [OPTION]... [FILE]\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("Reads whitespace-separated decimal integers from FILE"),
               std::string::npos)
         << r.out;
+    for (const char* option :
+         {"-l, --lines", "-j, --threads=N", "--chunk-size=SIZE", "-h, --help", "-V, --version"})
+      EXPECT_NE(r.out.find(option), std::string::npos) << option;
     EXPECT_NE(r.out.find("no newline at the end"), std::string::npos) << r.out;
     if (p.name != "column-pairs") {
       EXPECT_NE(r.out.find("followed by one space"), std::string::npos) << r.out;
@@ -503,29 +510,292 @@ TEST(ProgramArguments, SayAFailedWriteOfTheirAnswer) {
   }
 }
 
-TEST(ProgramArguments, RefuseAnyOtherWithTheUsageLineAndStatusTwo) {
-  const std::vector<std::string> refused[] = {
-      {"-h"},
-      {"--help", "--version"},
-      {"--version", "x"},
-      {"--helpx"},
-      {"--vers"},
-      {"input.txt"},
-      {""},
-      {"--"},
+TEST(ProgramArguments, RefuseABadCommandLineInGetoptsWordsWithStatusTwo) {
+  struct refused_case {
+    std::vector<std::string> args;
+    std::string complaint;
+  };
+  const refused_case cases[] = {
+      {{"--hlp"}, "unrecognized option '--hlp'"},
+      {{"-x"}, "invalid option -- 'x'"},
+      {{"--threads"}, "option '--threads' requires an argument"},
+      {{"-j"}, "option requires an argument -- 'j'"},
+      {{"--lines=yes"}, "option '--lines' doesn't allow an argument"},
+      {{"a.in", "b.in"}, "extra operand 'b.in'"},
+      {{"-", "-l", "c.in"}, "extra operand 'c.in'"},
+      {{"--threads=0"}, "invalid number of threads: '0'"},
+      {{"-j", "2x"}, "invalid number of threads: '2x'"},
+      {{"-j", ""}, "invalid number of threads: ''"},
+      {{"--chunk-size=63"}, "invalid chunk size: '63'"},
+      {{"--chunk-size", "1G"}, "invalid chunk size: '1G'"},
+      {{"--chunk-size=65M"}, "invalid chunk size: '65M'"},
+      {{"--chunk-size=4KB"}, "invalid chunk size: '4KB'"},
+      {{"--chunk-size=-1"}, "invalid chunk size: '-1'"},
   };
   for (const named_program& p : all_programs) {
-    for (const std::vector<std::string>& args : refused) {
-      SCOPED_TRACE(p.name + " " + args[0] + (args.size() > 1 ? " " + args[1] : ""));
-      const program_result r = run_with_args(p.path, args);
+    for (const refused_case& c : cases) {
+      SCOPED_TRACE(p.name + " " + c.args[0]);
+      const program_result r = run_with_args(p.path, c.args);
       EXPECT_EQ(r.status, 2);
       EXPECT_EQ(r.out, "");
-      EXPECT_EQ(r.err, "usage: " + p.name +
-                           " < input  (it takes no arguments and reads standard input)\n"
-                           "Try '" +
-                           p.name + " --help' for more information.\n");
+      EXPECT_EQ(r.err, p.name + ": " + c.complaint + "\n" + "Try '" + p.name +
+                           " --help' for more information.\n");
     }
   }
+}
+
+// Long options by any unambiguous start, their values after "=" or as the
+// next argument, short ones bundled or apart, and "--" before an operand.
+TEST(ProgramArguments, TakeOptionsAsGetoptLongReadsThem) {
+  struct accepted_case {
+    std::vector<std::string> args;
+    bool lines;
+  };
+  const accepted_case cases[] = {
+      {{}, false},
+      {{"-"}, false},
+      {{"--", "-"}, false},
+      {{"-l"}, true},
+      {{"--lin"}, true},
+      {{"--lines", "-"}, true},
+      {{"-", "--lines"}, true},
+      {{"-lj2"}, true},
+      {{"-j", "3"}, false},
+      {{"--threads=4", "--chunk-size=4K"}, false},
+      {{"--thr", "4", "--chunk", "1M", "-l"}, true},
+      {{"--chunk-size=64"}, false},
+      {{"--chunk-size=64M", "-j", "99999"}, false},
+  };
+  for (const named_program& p : all_programs) {
+    const bool columns = p.name == "column-pairs";
+    for (const accepted_case& c : cases) {
+      SCOPED_TRACE(p.name + " with " + std::to_string(c.args.size()) + " arguments" +
+                   (c.args.empty() ? "" : ", the first " + c.args[0]));
+      test_support::run_options options;
+      options.args = c.args;
+      const program_result r =
+          run_program(p.path, columns ? "4 2 1 1 1 0 2 0" : "1 5 2 1 0", options);
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.out, columns ? (c.lines ? "1\n" : "1") : (c.lines ? "5\n0\n" : "5 0 "));
+    }
+    for (const char* help : {"-h", "--help", "--he", "--h"}) {
+      const program_result r = run_with_args(p.path, {help, "--bogus", "x", "y"});
+      EXPECT_EQ(r.status, 0) << help;
+      EXPECT_EQ(r.out.rfind("Usage: " + p.name + " [OPTION]... [FILE]\n", 0), 0u) << help;
+    }
+    for (const char* version : {"-V", "--version", "--v"}) {
+      const program_result r = run_with_args(p.path, {version});
+      EXPECT_EQ(r.status, 0) << version;
+      EXPECT_EQ(r.out.rfind(p.name + " " + PROGRAMS_VERSION + "\n", 0), 0u) << version;
+    }
+  }
+}
+
+// A file of a temporary folder, removed with it.
+class named_file {
+ public:
+  named_file(const std::string& name, const std::string& text) {
+    char folder[] = "/tmp/program_test_XXXXXX";
+    EXPECT_NE(::mkdtemp(folder), nullptr);
+    folder_ = folder;
+    path_ = folder_ + "/" + name;
+    std::ofstream(path_, std::ios::binary) << text;
+  }
+  ~named_file() { std::filesystem::remove_all(folder_); }
+  named_file(const named_file&) = delete;
+  named_file& operator=(const named_file&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string folder_;
+  std::string path_;
+};
+
+// A FILE operand is read in place of standard input, which the program
+// then leaves alone, and messages name it as it was given.
+TEST(ProgramOperand, ReadsTheFileNamedInPlaceOfStandardInput) {
+  for (const named_program& p : all_programs) {
+    SCOPED_TRACE(p.name);
+    const std::string base = std::string(EXAMPLES_DIR) + "/" + p.name;
+    test_support::run_options options;
+    options.args = {base + ".in"};
+    program_result r = run_program(p.path, "standard input is not read", options);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, file_text(base + ".out"));
+    EXPECT_EQ(r.err, "");
+
+    // A file whose name starts with "-", after "--".
+    const named_file dashed("-l", p.name == "column-pairs" ? "2 2 0 x" : "1 5 2 1\nx");
+    options.args = {"--", dashed.path()};
+    r = run_program(p.path, "", options);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, p.name + ": " + dashed.path() +
+                         (p.name == "column-pairs" ? ":1:7: second_marks" : ":2:1: query 2") +
+                         ": expected an integer, found \"x\"\n");
+
+    for (const char* missing : {"/nonexistent/tree.in", ""}) {
+      options.args = {missing};
+      r = run_program(p.path, "1 5 1 1", options);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, p.name + ": " + missing + ": No such file or directory\n");
+    }
+    options.args = {"/"};
+    r = run_program(p.path, "", options);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, p.name + ": read error: Is a directory\n");
+  }
+}
+
+// A FILE that is a named pipe is read as standard input's pipe is: each
+// answer is out before the program waits for the next query.
+TEST(ProgramOperand, AnswersEachQueryFromANamedPipeBeforeTheNextComes) {
+  char folder[] = "/tmp/program_test_XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string fifo = std::string(folder) + "/queries";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const hang_guard guard;
+  for (const char* path : {SUBTREE_SUMS, SUBTREE_SUMS_ONDEMAND}) {
+    SCOPED_TRACE(path);
+    test_support::live_program p = test_support::start_program(path, {"-l", fifo});
+    const int feed = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(feed, 0);
+    const std::string forest = "3\n1 2 3\n2 1\n3 1\n2\n1\n";
+    int_stream::write_all(feed, forest.data(), forest.size());
+    EXPECT_EQ(test_support::receive(p, 2, guard.left_ms()), "6\n");
+    int_stream::write_all(feed, "3\n", 2);
+    EXPECT_EQ(test_support::receive(p, 2, guard.left_ms()), "3\n");
+    EXPECT_EQ(test_support::wait_exit(p, guard.left_ms()), 0);
+    ::close(feed);
+  }
+  std::filesystem::remove_all(folder);
+}
+
+// "FILE:LINE:COLUMN: " before every message about a value: the line counted
+// by line feeds from 1 and the column the byte, from 1, at which the token
+// begins, for standard input ("-") and a file alike.
+TEST(ProgramMessages, SayWhereTheValueTheyAreAboutLies) {
+  struct located_case {
+    const char* path;
+    std::string input;
+    std::string place;  // LINE:COLUMN
+    std::string rest;   // the message after it
+  };
+  // A token after these spans the first read of 131072 bytes.
+  const std::string far(131060, ' ');
+  const located_case cases[] = {
+      {SUBTREE_SUMS, "2\r\n1 2\r\n2 1\r\n2\r\n1\t\t+x", "5:4",
+       "query 2: expected an integer, found \"+x\""},
+      {SUBTREE_SUMS, "1 5 1\n\n", "3:1",
+       "query 1: expected an integer, found the end of the input"},
+      {SUBTREE_SUMS, "1\n 2147483648", "2:2",
+       "weight of node 1: \"2147483648\" lies outside the 32-bit range -2147483648 to 2147483647"},
+      {SUBTREE_SUMS, "\n\n  100005 1", "3:3", "node count 100005 exceeds the limit of 100004"},
+      {SUBTREE_SUMS, "2 1 1\n2 100005 1 1", "2:3",
+       "parent of pair 1: node 100005 lies outside 0 through 100004"},
+      {SUBTREE_SUMS_ONDEMAND, "1 5 3\n1 1\n-1", "3:1",
+       "query 3: node -1 lies outside 0 through 100004"},
+      {SUBTREE_SUMS_ONDEMAND, "3 1 1 1\n1 2\n2 1\n2\n3\n 2", "6:2",
+       "query 2: node 2 lies on a cycle"},
+      {SUBTREE_SUMS, "1 5" + far + "1 abcdefghijklmnop", "1:131066",
+       "query 1: expected an integer, found \"abcdefghijklmnop\""},
+      {SUBTREE_SUMS, "1 5\n2" + far + "1 xyzzyxyzzy", "2:131064",
+       "query 2: expected an integer, found \"xyzzyxyzzy\""},
+      {COLUMN_PAIRS, "4 4 1 1\n1 1\n200 2", "3:1",
+       "second list, pair 1: row 200, column 2 names cell 21002 (row x 105 + column), outside "
+       "the grid's cells 0 to 11024"},
+      {COLUMN_PAIRS, "4 4 3 0\n0 1 0\n-1 0 0", "2:5",
+       "first list, pair 2: row 0, column -1 names cell -1 (row x 105 + column), outside the "
+       "grid's cells 0 to 11024"},
+      {COLUMN_PAIRS, "4\n106 0 0", "2:1", "cols 106 exceeds the grid side of 105"},
+  };
+  for (const located_case& c : cases) {
+    const char* name = c.path == std::string(COLUMN_PAIRS)   ? "column-pairs"
+                       : c.path == std::string(SUBTREE_SUMS) ? "subtree-sums"
+                                                             : "subtree-sums-ondemand";
+    SCOPED_TRACE(std::string(name) + ": " + c.rest);
+    // Through a pipe, which is counted as it passes; from a file, which is
+    // counted again; and as a FILE operand.
+    program_result r = run_program(c.path, c.input);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string(name) + ": -:" + c.place + ": " + c.rest + "\n");
+    const input_file file(c.input);
+    r = run_on_file(c.path, file);
+    EXPECT_EQ(r.err, std::string(name) + ": -:" + c.place + ": " + c.rest + "\n");
+    const named_file named("in.txt", c.input);
+    test_support::run_options options;
+    options.args = {named.path()};
+    r = run_program(c.path, "", options);
+    EXPECT_EQ(r.err,
+              std::string(name) + ": " + named.path() + ":" + c.place + ": " + c.rest + "\n");
+  }
+}
+
+// A token that comes in two pieces through a pipe, the second after the
+// program has read the first: the message says where it began, after the
+// lines of every read before, and its quote ends in "..." where the rest
+// of it had not come when it was known bad.
+TEST(ProgramMessages, SayWhereATokenInPiecesBeganAndThatItWasCutShort) {
+  const hang_guard guard;
+  struct piece_case {
+    const char* first;
+    const char* second;
+    std::string err;
+  };
+  const piece_case cases[] = {
+      {"1 5\n2\n1\n", "  x\n", "subtree-sums: -:4:3: query 2: expected an integer, found \"x\"\n"},
+      {"1 5\n2\n1\n  ab", "cd\n",
+       "subtree-sums: -:4:3: query 2: expected an integer, found \"ab...\"\n"},
+      {"1 5\n2\n1\n12345678901", "23\n",
+       "subtree-sums: -:4:1: query 2: \"12345678901...\" lies outside the 32-bit range "
+       "-2147483648 to 2147483647\n"},
+  };
+  for (const piece_case& c : cases) {
+    SCOPED_TRACE(c.err);
+    test_support::live_program p = test_support::start_program(SUBTREE_SUMS);
+    test_support::send(p, c.first);
+    // The first answer shows the first piece read.
+    EXPECT_EQ(test_support::receive(p, 2, guard.left_ms()), "5 ");
+    std::string err;
+    if (std::string(c.first).back() == '\n') {
+      test_support::send(p, c.second);
+      EXPECT_EQ(test_support::wait_exit(p, guard.left_ms(), &err), 1);
+    } else {
+      // Said without waiting for the rest, which comes only afterwards.
+      EXPECT_EQ(test_support::wait_exit(p, guard.left_ms(), &err), 1);
+      test_support::send(p, c.second);
+    }
+    EXPECT_EQ(err, c.err);
+  }
+}
+
+// With -l every answer ends in a line feed, on every path and wherever the
+// output goes; without it the output is as before.
+TEST(ProgramOutput, EndEachAnswerWithALineFeedWhenAskedTo) {
+  std::string queries = "1 5 300";
+  std::string spaced;
+  for (int i = 0; i < 300; ++i) {
+    queries += i % 2 == 0 ? " 1" : " 0";
+    spaced += i % 2 == 0 ? "5 " : "0 ";
+  }
+  std::string lined = spaced;
+  std::replace(lined.begin(), lined.end(), ' ', '\n');
+  for (const char* path : {SUBTREE_SUMS, SUBTREE_SUMS_ONDEMAND}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(run_program(path, queries).out, spaced);
+    test_support::run_options options;
+    options.args = {"--lines"};
+    EXPECT_EQ(run_program(path, queries, options).out, lined);
+    const input_file file(queries);
+    options.input_fd = file.fd();
+    EXPECT_EQ(run_program(path, "", options).out, lined);
+  }
+  test_support::run_options options;
+  options.args = {"-l"};
+  EXPECT_EQ(run_program(COLUMN_PAIRS, "4 2 2 2 1 0 0 1 3 0 2 1", options).out, "1\n");
+  // A failure writes no count, and so no line feed.
+  EXPECT_EQ(run_program(COLUMN_PAIRS, "4 2 2 2 1 0 0 1 3 0 2", options).out, "");
 }
 
 }  // namespace

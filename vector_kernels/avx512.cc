@@ -258,10 +258,11 @@ SIMD_INLINE char* put_four(char* out, __m512i text, __m512i low, __m512i high, _
 template <>
 struct own_run_writer<simd::avx512> {
   static answers_written write(char* out, std::span<const packed_answer> table,
-                               std::span<const std::int32_t> queries) {
+                               std::span<const std::int32_t> queries, const answer_chars& bytes) {
     const std::int32_t* const run = queries.data();
     const std::size_t count = queries.size();
-    const __m512i chars = simd::avx512::broadcast16(code_chars);
+    const __m512i chars = simd::avx512::broadcast16(bytes.bytes);
+    const char separator = bytes.bytes[space_code];
     const __m512i nibble = _mm512_set1_epi8(0x0F);
     const __m512i slots = _mm512_set1_epi32(static_cast<int>(table.size()));
     const packed_answer* const answers = table.data();
@@ -301,7 +302,7 @@ struct own_run_writer<simd::avx512> {
     for (; i < count; ++i) {
       const packed_answer text = answer_in(table, queries[i]);
       if (text == 0) break;
-      out = put_packed_answer(out, text);
+      out = put_packed_answer(out, text, separator);
     }
     return {out, i};
   }

@@ -17,4 +17,5 @@
   template void subtree_sums::pack_answer_run<Set>(const std::int32_t*,                        \
                                                    subtree_sums::packed_answer*, std::size_t); \
   template subtree_sums::answers_written subtree_sums::write_answer_run<Set>(                  \
-      char*, std::span<const subtree_sums::packed_answer>, std::span<const std::int32_t>)
+      char*, std::span<const subtree_sums::packed_answer>, std::span<const std::int32_t>,      \
+      const subtree_sums::answer_chars&)
