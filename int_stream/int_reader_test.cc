@@ -345,16 +345,30 @@ TEST(IntReader, ReadsAcrossFullBlocks) {
   EXPECT_EQ(read_all(input, 4093, 37), expected);
 }
 
-// read_values over `input`, `count` values in groups of `group`, refusing
-// the group that starts with value `refused` (none if negative). Returns
-// the values that the steps took, in order, then "!" and the failure, and
-// then "@" and where the reader stands. Every step must get whole groups,
-// numbered on from the last.
+// "in:LINE:COLUMN: " for the byte at `offset` of `input`, counted by hand.
+std::string where(std::string_view input, std::size_t offset) {
+  std::size_t line = 1;
+  std::size_t column = 1;
+  for (std::size_t i = 0; i < offset; ++i) {
+    ++column;
+    if (input[i] == '\n') {
+      ++line;
+      column = 1;
+    }
+  }
+  return "in:" + std::to_string(line) + ":" + std::to_string(column) + ": ";
+}
+
+// read_values over `input`, named "in", `count` values in groups of
+// `group`, refusing the group that starts with value `refused` (none if
+// negative). Returns the values that the steps took, in order, then "!"
+// and the failure, and then "@" and where the reader stands. Every step
+// must get whole groups, numbered on from the last.
 template <std::size_t group>
 std::vector<std::string> read_groups(std::string_view input, std::size_t chunk, std::int64_t count,
                                      std::int64_t refused) {
   auto r = std::make_unique<int_reader>();
-  open_bytes_reader(*r, input, chunk);
+  open_bytes_reader(*r, input, chunk, nullptr, "in");
   std::vector<std::string> seen;
   const std::string failure = read_values<group>(
       *r, count, [](std::int64_t k) { return "value " + std::to_string(k); },
@@ -384,8 +398,10 @@ TEST(IntReader, ReadValuesHandsOverWholeGroupsAndStopsJustAfterARefusedOne) {
   constexpr auto run = static_cast<std::int64_t>(run_length);
   constexpr std::int64_t values = 2 * run + 22;
   std::string input;
-  std::vector<std::size_t> after;  // where each value's token ends
+  std::vector<std::size_t> begins;  // where each value's token begins
+  std::vector<std::size_t> after;   // and where it ends
   for (std::int32_t v = 0; v < values; ++v) {
+    begins.push_back(input.size());
     if (v % 7 == 3) input += '+';
     input += std::to_string(v);
     after.push_back(input.size());
@@ -406,7 +422,15 @@ TEST(IntReader, ReadValuesHandsOverWholeGroupsAndStopsJustAfterARefusedOne) {
         std::vector<std::string> expected;
         const std::int64_t taken = refused < 0 ? values : refused;
         for (std::int64_t v = 0; v < taken; ++v) expected.push_back(std::to_string(v));
-        expected.push_back(refused < 0 ? "!" : "!refused at " + std::to_string(refused));
+        // A refusal says where its group's first value begins, a group
+        // split between runs too.
+        std::string refusal = "!";
+        if (refused >= 0) {
+          refusal.append(where(input, begins[static_cast<std::size_t>(refused)]))
+              .append("refused at ")
+              .append(std::to_string(refused));
+        }
+        expected.push_back(refusal);
         const std::int64_t last = refused < 0 ? values - 1 : refused + group - 1;
         expected.push_back(
             std::string("@").append(std::to_string(after[static_cast<std::size_t>(last)])));
@@ -415,9 +439,12 @@ TEST(IntReader, ReadValuesHandsOverWholeGroupsAndStopsJustAfterARefusedOne) {
       // The input ends within a group: the failure names the value.
       const std::vector<std::string> ended = read(input, chunk, values + group, -1);
       ASSERT_EQ(ended.size(), static_cast<std::size_t>(values) + 2);
-      EXPECT_EQ(
-          ended[static_cast<std::size_t>(values)],
-          "!value " + std::to_string(values) + ": expected an integer, found the end of the input");
+      std::string end = "!";
+      end.append(where(input, input.size()))
+          .append("value ")
+          .append(std::to_string(values))
+          .append(": expected an integer, found the end of the input");
+      EXPECT_EQ(ended[static_cast<std::size_t>(values)], end);
     }
   };
   expect_groups(read_groups<1>, 1);
@@ -617,6 +644,44 @@ TEST(IntReader, DescribesBadValuesInOneLine) {
     read_status s = read_int(*r, v);
     EXPECT_EQ(read_failure_message(*r, s, "weight of node 4"), c.expected);
   }
+}
+
+// A named reader's messages say where the token begins, as the byte after
+// the last line feed before it, whatever reads brought the bytes in; read
+// and write errors, which are no value's, say nothing of where.
+TEST(IntReader, SaysWhereTheBadTokenBegins) {
+  struct located_case {
+    std::string input;
+    std::string place;
+  };
+  const located_case cases[] = {
+      {"1 x", "1:3"},
+      {"1\n22\r\n  -x", "3:3"},
+      {"\n\n\n", "4:1"},
+      {"1 2\n  99999999999", "2:3"},
+      {"1\n" + std::string(300000, '0') + "99999999999", "2:1"},
+      {std::string(5000, '\n') + "\t+", "5001:2"},
+  };
+  for (const located_case& c : cases) {
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{7}, reader_capacity}) {
+      SCOPED_TRACE(c.place + ", chunk " + std::to_string(chunk));
+      auto r = std::make_unique<int_reader>();
+      open_bytes_reader(*r, c.input, chunk, nullptr, "in");
+      std::int32_t v = 0;
+      read_status s = read_status::ok;
+      while ((s = read_int(*r, v)) == read_status::ok) {
+      }
+      EXPECT_EQ(read_failure_message(*r, s, "v").rfind("in:" + c.place + ": v: ", 0), 0U)
+          << read_failure_message(*r, s, "v");
+    }
+  }
+  auto r = std::make_unique<int_reader>();
+  open_bytes_reader(*r, "1 2 3", reader_capacity, nullptr, "in");
+  fail_reads_after(*r, 2, EIO);
+  std::int32_t v = 0;
+  EXPECT_EQ(read_int(*r, v), read_status::ok);
+  const read_status s = read_int(*r, v);
+  EXPECT_EQ(read_failure_message(*r, s, "v"), std::string("read error: ") + std::strerror(EIO));
 }
 
 }  // namespace
