@@ -187,11 +187,12 @@ void answer_queries(benchmark::State& state) {
       subtree_sums::eager::compute_sum(t, 1).on_cycle >= 0)
     state.SkipWithError("bad forest");
   std::string out;
+  int_stream::chunk_threads none(*r, {});  // a byte string is read by one thread
   for (auto _ : state) {
     out.clear();
     int_stream::open_bytes_reader(*r, queries);
     int_stream::open_string_writer(*w, &out);
-    const std::string failure = subtree_sums::eager::answer_from_sums(*r, *w, {}, t);
+    const std::string failure = subtree_sums::eager::answer_from_sums(*r, *w, {}, none, t);
     if (!failure.empty() || !int_stream::flush(*w)) state.SkipWithError("queries failed");
   }
   state.counters["queries"] = benchmark::Counter(static_cast<double>(state.iterations()) * 2e6,
@@ -272,6 +273,7 @@ void query_loop(benchmark::State& state, bool ondemand, std::int32_t slots) {
       state.SkipWithError("bad forest");
   };
   if (!ondemand) read_forest();
+  int_stream::chunk_threads none(*r, {});  // a byte string is read by one thread
   for (auto _ : state) {
     if (ondemand) {
       state.PauseTiming();
@@ -282,10 +284,10 @@ void query_loop(benchmark::State& state, bool ondemand, std::int32_t slots) {
     int_stream::open_fd_writer(*w, null);
     const std::string failure =
         ondemand ? subtree_sums::answer_queries(
-                       *r, *w, {}, t,
+                       *r, *w, {}, none, t,
                        [&](std::int32_t x) { return subtree_sums::ondemand::prepare_answer(t, x); },
-                       [](std::int32_t) {})
-                 : subtree_sums::eager::answer_from_sums(*r, *w, {}, t);
+                       [](std::int32_t) {}, [] { return false; })
+                 : subtree_sums::eager::answer_from_sums(*r, *w, {}, none, t);
     if (!failure.empty() || !int_stream::flush(*w)) state.SkipWithError("queries failed");
   }
   ::close(null);

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <span>
 
+#include "column_pairs/parallel_marks.h"
+#include "int_stream/chunked_input.h"
 #include "int_stream/int_reader.h"
 #include "int_stream/int_writer.h"
 
@@ -37,12 +39,13 @@ std::int32_t count_pairs(const grid& g, std::int32_t rows, std::int32_t cols) {
 
 namespace {
 
-// Reads the `count` marks of one list and sets each one's cell to `mark`,
-// a run of whole pairs at a time.
+// Reads the `count` marks of one list, less the `placed` values of them
+// placed already, and sets each one's cell to `mark`, a run of whole pairs
+// at a time.
 std::string place_marks(int_stream::int_reader& in, grid& g, std::int32_t count, std::int32_t mark,
-                        const char* list) {
+                        const char* list, std::int64_t placed = 0) {
   auto pair = [&](std::int64_t k) {
-    return std::string(list) + ", pair " + std::to_string(k / 2 + 1);
+    return std::string(list) + ", pair " + std::to_string((placed + k) / 2 + 1);
   };
   // A pair names the cell at its flat position, so a column outside 0..104
   // is fine as long as the position lies inside the grid.
@@ -59,7 +62,7 @@ std::string place_marks(int_stream::int_reader& in, grid& g, std::int32_t count,
   };
   // Value 2i is pair i's row and value 2i + 1 its column.
   return int_stream::read_values<2>(
-      in, 2 * std::int64_t{std::max(count, 0)},
+      in, 2 * std::int64_t{std::max(count, 0)} - placed,
       [&](std::int64_t k) { return pair(k) + (k % 2 == 0 ? ", row" : ", column"); },
       [&](std::int64_t first, std::span<const std::int32_t> marks, std::string& refusal) {
         // Locals, which the stores into the grid cannot change.
@@ -79,7 +82,9 @@ std::string place_marks(int_stream::int_reader& in, grid& g, std::int32_t count,
       });
 }
 
-std::string read_and_count(int_stream::int_reader& in, grid& g, std::int32_t& pair_count) {
+std::string read_and_count(int_stream::int_reader& in, int_stream::chunk_threads& threads,
+                           const int_stream::run_settings& settings, grid& g,
+                           std::int32_t& pair_count) {
   static constexpr const char* header_names[] = {"rows", "cols", "first_marks", "second_marks"};
   std::int32_t header[4] = {};
   std::uint64_t header_at[4] = {};  // where each value's token begins
@@ -94,8 +99,21 @@ std::string read_and_count(int_stream::int_reader& in, grid& g, std::int32_t& pa
              " exceeds the grid side of " + std::to_string(grid_side);
   }
   const auto [rows, cols, first_marks, second_marks] = header;
-  if (std::string e = place_marks(in, g, first_marks, 1, "first list"); !e.empty()) return e;
-  if (std::string e = place_marks(in, g, second_marks, 2, "second list"); !e.empty()) return e;
+  // Values of the lists placed by the threads, where they share them.
+  std::int64_t placed = 0;
+  if (threads.size() > 1 && (first_marks > 0 || second_marks > 0)) {
+    if (const auto plan = int_stream::plan_chunks(in, settings))
+      placed = place_marks_in_chunks(in, threads, *plan, g, first_marks, second_marks);
+  }
+  const std::int64_t first_values = 2 * std::int64_t{std::max(first_marks, 0)};
+  if (std::string e =
+          place_marks(in, g, first_marks, 1, "first list", std::min(placed, first_values));
+      !e.empty())
+    return e;
+  if (std::string e = place_marks(in, g, second_marks, 2, "second list",
+                                  std::max<std::int64_t>(placed - first_values, 0));
+      !e.empty())
+    return e;
   pair_count = count_pairs(g, rows, cols);
   return {};
 }
@@ -105,11 +123,13 @@ std::string read_and_count(int_stream::int_reader& in, grid& g, std::int32_t& pa
 std::string run_column_pairs(int_stream::int_reader& in, int_stream::int_writer& out,
                              const int_stream::run_settings& settings) {
   static grid g;
+  // Started first, so that they are running by the time the marks come.
+  int_stream::chunk_threads threads(in, settings);
   // A small input touches only the cells it names and those it counts.
   clear_grid(g);
   g.used = true;
   std::int32_t pair_count = 0;
-  std::string failure = read_and_count(in, g, pair_count);
+  std::string failure = read_and_count(in, threads, settings, g, pair_count);
   if (failure.empty()) {
     write_int(out, pair_count);
     if (settings.lines) write_bytes(out, "\n", 1);

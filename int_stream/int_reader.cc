@@ -2,6 +2,7 @@
 #include "int_stream/int_reader.h"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cassert>
@@ -180,6 +181,8 @@ void open_fd_reader(int_reader& r, int fd, int_writer* pending, const char* name
   r.origin = fd >= 0 ? static_cast<std::int64_t>(::lseek(fd, 0, SEEK_CUR)) : -1;
   r.passed = {};
   r.token_at = 0;
+  r.range_at = 0;
+  r.range_end = 0;
   r.chunk = reader_capacity;
   r.good_bytes = 0;
   r.failure = 0;
@@ -209,6 +212,32 @@ void fail_reads_after(int_reader& r, std::size_t good, int error_number) {
 void use_scanner(int_reader& r, token_scanner scan) {
   assert(scan != nullptr);
   r.scan = scan;
+}
+
+void open_range_reader(int_reader& r, int fd, std::uint64_t begin, std::uint64_t end) {
+  assert(begin < end);
+  open_fd_reader(r, fd, nullptr, nullptr);
+  r.origin = static_cast<std::int64_t>(begin);
+  r.range_at = begin;
+  r.range_end = end;
+}
+
+std::optional<file_rest> rest_of_file(const int_reader& r) {
+  if (r.fd < 0 || r.origin < 0 || r.range_end != 0) return std::nullopt;
+  struct stat about {};
+  if (::fstat(r.fd, &about) != 0 || !S_ISREG(about.st_mode)) return std::nullopt;
+  const std::uint64_t at = static_cast<std::uint64_t>(r.origin) + bytes_consumed(r);
+  const auto size = static_cast<std::uint64_t>(about.st_size);
+  return file_rest{r.fd, at, std::max(size, at)};
+}
+
+void resume_at(int_reader& r, std::uint64_t offset) {
+  assert(r.fd >= 0 && r.origin >= 0 && offset >= static_cast<std::uint64_t>(r.origin));
+  ::lseek(r.fd, static_cast<off_t>(offset), SEEK_SET);
+  ++r.fills;
+  fill_block(r, 0);
+  r.taken = offset - static_cast<std::uint64_t>(r.origin);
+  r.at_end = false;
 }
 
 void give_back_unread(int_reader& r) {
@@ -252,6 +281,22 @@ bool refill(reader_state& r) {
     }
     if (got > 0) std::memcpy(r.block, r.bytes.data(), got);  // data() may be null
     r.bytes.remove_prefix(got);
+  } else if (r.range_end != 0) {
+    const auto want = static_cast<std::size_t>(
+        std::min<std::uint64_t>(r.range_end - r.range_at, reader_capacity));
+    for (; want > 0;) {
+      const ssize_t n = ::pread(r.fd, r.block, want, static_cast<off_t>(r.range_at));
+      if (n > 0) {
+        got = static_cast<std::size_t>(n);
+        r.range_at += got;
+        break;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      // A file that ends before the stretch does has changed under the
+      // reader: what it read of it cannot be trusted.
+      r.error_number = n < 0 ? errno : EIO;
+      return false;
+    }
   } else {
     for (;;) {
       ssize_t n = ::read(r.fd, r.block, reader_capacity);

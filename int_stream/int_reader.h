@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,6 +39,15 @@ enum class read_status : std::uint8_t {
 class int_reader;
 class value_run;
 
+// What is left of a regular file that a reader reads as it stands: its
+// descriptor, the offset of the first byte not yet consumed, and the
+// file's size when asked.
+struct file_rest {
+  int fd;
+  std::uint64_t begin;
+  std::uint64_t end;
+};
+
 namespace detail {
 
 // The state of an input source, which only this module's functions reach
@@ -67,6 +77,10 @@ struct reader_state {
   std::int64_t origin = -1;    // the file offset of offset 0, or -1 for a pipe
   line_tally passed;           // a pipe's line feeds before the block
   std::uint64_t token_at = 0;  // where the token read_int met last begins
+  // A stretch of a file read with pread(2), from range_at to range_end;
+  // range_end is 0 for a descriptor read as it stands.
+  std::uint64_t range_at = 0;
+  std::uint64_t range_end = 0;
   std::size_t chunk = reader_capacity;
   std::size_t good_bytes = 0;     // after these, the byte source fails...
   int failure = 0;                // ...with this errno, unless it is 0
@@ -120,6 +134,9 @@ class int_reader : private detail::reader_state {
   friend void use_scanner(int_reader& r, token_scanner scan);
   friend std::uint64_t bytes_consumed(const int_reader& r);
   friend void give_back_unread(int_reader& r);
+  friend void open_range_reader(int_reader& r, int fd, std::uint64_t begin, std::uint64_t end);
+  friend std::optional<file_rest> rest_of_file(const int_reader& r);
+  friend void resume_at(int_reader& r, std::uint64_t offset);
   friend read_status read_int(int_reader& r, std::int32_t& value);
   friend const std::string& bad_token(const int_reader& r);
   friend std::string read_failure_message(const int_reader& r, read_status status,
@@ -146,6 +163,20 @@ void open_fd_reader(int_reader& r, int fd, int_writer* pending, const char* name
 // reader's use.
 void open_bytes_reader(int_reader& r, std::string_view bytes, std::size_t chunk = reader_capacity,
                        int_writer* pending = nullptr, const char* name = nullptr);
+
+// Makes `r` read the bytes of file `fd` from offset `begin` to `end`
+// (after `begin`) with pread(2), leaving the descriptor's offset alone, so
+// that many readers can share one file. It flushes nothing and names
+// nothing. A file that ends before `end` fails the read, with EIO.
+void open_range_reader(int_reader& r, int fd, std::uint64_t begin, std::uint64_t end);
+
+// The rest of the file that `r` reads, where it reads a regular file.
+std::optional<file_rest> rest_of_file(const int_reader& r);
+
+// Makes `r`, which reads a regular file as it stands, go on from file
+// offset `offset` (one at or after where it began), as if everything
+// before it had been consumed.
+void resume_at(int_reader& r, std::uint64_t offset);
 
 // Makes the byte source of `r`, just opened, fail as a descriptor whose
 // read(2) fails with errno `error_number` (not 0) does: its first `good`

@@ -15,6 +15,7 @@
 #include "subtree_sums/answer_writer.h"
 #include "subtree_sums/node_table.h"
 #include "subtree_sums/packed_answer.h"
+#include "subtree_sums/parallel_queries.h"
 #include "subtree_sums/put_packed_answer.h"
 
 namespace subtree_sums {
@@ -31,7 +32,11 @@ static_assert(int_stream::run_length * longest_answer <= int_stream::writer_file
 
 // Reads the query count q and then q node indices. For each index x it
 // writes x's answer, the text kept in t.answers.text[x], and one space, or
-// with settings.lines one line feed.
+// with settings.lines one line feed. Where the queries fill a large
+// regular file and the settings allow `threads`, the program is asked to
+// render every answer at once: render_all() returns whether it could (it
+// cannot where a cycle stands in the way), and then the threads answer
+// the queries of every chunk that needs the program for none of them.
 // An answer not rendered yet is asked of the program: answer(x) renders it
 // there, summing x first if it must, and returns the node on a
 // cycle that the summing ran into, if it ran into one. Calls counted(q)
@@ -40,22 +45,32 @@ static_assert(int_stream::run_length * longest_answer <= int_stream::writer_file
 // queries sees each answer at once. Returns an empty string, or a one-line
 // description of the first query that could not be read or answered, with
 // the reader just after it; the answers before it stay written.
-template <class Answer, class Counted>
+template <class Answer, class Counted, class RenderAll>
 std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& out,
-                           const int_stream::run_settings& settings, const subtree_tables& t,
-                           Answer answer, Counted counted) {
+                           const int_stream::run_settings& settings,
+                           int_stream::chunk_threads& threads, const subtree_tables& t,
+                           Answer answer, Counted counted, RenderAll render_all) {
   using int_stream::read_status;
   std::int32_t q = 0;
   if (read_status s = read_int(in, q); s != read_status::ok)
     return read_failure_message(in, s, "query count");
-  counted(q);
-  const answer_run_writer write = best_answer_writer();
   const answer_chars& chars = answer_chars_for(settings.lines);
   const std::span<const packed_answer> table(t.answers.text);
-  const auto name = [](std::int64_t k) { return "query " + std::to_string(k + 1); };
+  // Queries answered by the threads, all before the first that is left.
+  std::int64_t before = 0;
+  const std::optional<int_stream::chunk_plan> plan =
+      q > 1 && threads.size() > 1 ? int_stream::plan_chunks(in, settings) : std::nullopt;
+  if (plan && render_all()) {
+    before = answer_in_chunks(in, out, threads, *plan, table, chars, q);
+  } else {
+    counted(q);
+  }
+  const answer_run_writer write = best_answer_writer();
+  const auto name = [before](std::int64_t k) { return "query " + std::to_string(before + k + 1); };
   // Answers the run `queries`.
   const auto step = [&](std::int64_t first, std::span<const std::int32_t> queries,
                         std::string& refusal) {
+    first += before;
     assert(queries.size() <= int_stream::run_length);
     char* at = int_stream::room(out, queries.size() * longest_answer);
     answers_written w = write(at, table, queries, chars);
@@ -87,7 +102,7 @@ std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& o
                 refusal;
     return answered;
   };
-  return int_stream::read_values(in, q, name, step);
+  return int_stream::read_values(in, q - before, name, step);
 }
 
 }  // namespace subtree_sums

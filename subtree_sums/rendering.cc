@@ -22,6 +22,10 @@ void render_many(subtree_tables& t, std::span<const std::int32_t> nodes) {
   }
 }
 
+void render_unnamed(subtree_tables& t) {
+  std::fill(std::begin(t.answers.text) + t.forest.named, std::end(t.answers.text), pack_answer(0));
+}
+
 void render_slots(subtree_tables& t, std::int32_t end) {
   assert(end >= 0 && end <= node_capacity);
   packer_paths().best()(t.forest.sum, t.answers.text, static_cast<std::size_t>(end));

@@ -34,4 +34,8 @@ inline void render_answers(subtree_tables& t, std::span<const std::int32_t> node
 // render_answer for every slot below `end`, in one pass in slot order.
 void render_slots(subtree_tables& t, std::int32_t end);
 
+// render_answer for every slot from t.forest.named on, each of which
+// holds sum 0: one text for them all.
+void render_unnamed(subtree_tables& t);
+
 }  // namespace subtree_sums

@@ -30,9 +30,10 @@ evaluation compute_sum(subtree_tables& t, std::int32_t v) {
 }
 
 std::string answer_from_sums(int_stream::int_reader& in, int_stream::int_writer& out,
-                             const int_stream::run_settings& settings, subtree_tables& t) {
+                             const int_stream::run_settings& settings,
+                             int_stream::chunk_threads& threads, subtree_tables& t) {
   return answer_queries(
-      in, out, settings, t,
+      in, out, settings, threads, t,
       [&](std::int32_t x) -> std::optional<std::int32_t> {
         render_answer(t, x);
         return std::nullopt;  // every sum is final: no cycle is met any more
@@ -44,18 +45,25 @@ std::string answer_from_sums(int_stream::int_reader& in, int_stream::int_writer&
         // `named` on keep sum 0 and are rendered at their first query, if
         // any.
         if (q >= render_all_from) render_slots(t, t.forest.named);
+      },
+      [&] {
+        render_slots(t, t.forest.named);
+        render_unnamed(t);
+        return true;
       });
 }
 
 std::string run_subtree_sums(int_stream::int_reader& in, int_stream::int_writer& out,
                              const int_stream::run_settings& settings) {
   static subtree_tables t;
+  // Started first, so that they are running by the time the queries come.
+  int_stream::chunk_threads threads(in, settings);
   std::string failure = read_tree(in, t);
   if (failure.empty()) {
     if (evaluation e = compute_sum(t, 1); e.on_cycle >= 0)
       failure = cycle_message(e.on_cycle) + " reachable from node 1";
   }
-  if (failure.empty()) failure = answer_from_sums(in, out, settings, t);
+  if (failure.empty()) failure = answer_from_sums(in, out, settings, threads, t);
   return finish_output(out, std::move(failure));
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "int_stream/chunked_input.h"
 #include "int_stream/run_settings.h"
 #include "subtree_sums/evaluate.h"
 #include "subtree_sums/node_table.h"
@@ -38,7 +39,8 @@ inline constexpr std::int32_t render_all_from = node_capacity / 4;
 // started with. The answers are rendered all at once when q is at least
 // render_all_from, and otherwise each at its slot's first query.
 std::string answer_from_sums(int_stream::int_reader& in, int_stream::int_writer& out,
-                             const int_stream::run_settings& settings, subtree_tables& t);
+                             const int_stream::run_settings& settings,
+                             int_stream::chunk_threads& threads, subtree_tables& t);
 
 // The whole program: reads the forest from `in`, computes every sum below
 // node 1, then answers each query with the stored sum of the queried node

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "subtree_sums/subtree_sums_ondemand.h"
 
+#include <algorithm>
 #include <span>
+#include <vector>
 
 #include "int_stream/int_writer.h"
 #include "subtree_sums/queries.h"
@@ -32,14 +34,34 @@ std::optional<std::int32_t> prepare_answer(subtree_tables& t, std::int32_t v) {
   return std::nullopt;
 }
 
+bool render_every_answer(subtree_tables& t) {
+  // The tables as they were, for a cycle that stops an evaluation midway.
+  const std::vector<std::int32_t> sums(std::begin(t.forest.sum), std::end(t.forest.sum));
+  const std::vector<visit> states(std::begin(t.forest.state), std::end(t.forest.state));
+  const std::vector<packed_answer> texts(std::begin(t.answers.text), std::end(t.answers.text));
+  for (std::int32_t v = 0; v < t.forest.named; ++v) {
+    if (t.answers.text[v] != 0) continue;
+    if (prepare_answer(t, v)) {
+      std::copy(sums.begin(), sums.end(), t.forest.sum);
+      std::copy(states.begin(), states.end(), t.forest.state);
+      std::copy(texts.begin(), texts.end(), t.answers.text);
+      return false;
+    }
+  }
+  render_unnamed(t);
+  return true;
+}
+
 std::string run_subtree_sums_ondemand(int_stream::int_reader& in, int_stream::int_writer& out,
                                       const int_stream::run_settings& settings) {
   static subtree_tables t;
+  // Started first, so that they are running by the time the queries come.
+  int_stream::chunk_threads threads(in, settings);
   std::string failure = read_tree(in, t);
   if (failure.empty())
     failure = answer_queries(
-        in, out, settings, t, [&](std::int32_t x) { return prepare_answer(t, x); },
-        [](std::int32_t) {});
+        in, out, settings, threads, t, [&](std::int32_t x) { return prepare_answer(t, x); },
+        [](std::int32_t) {}, [&] { return render_every_answer(t); });
   return finish_output(out, std::move(failure));
 }
 

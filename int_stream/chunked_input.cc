@@ -1,0 +1,205 @@
+// SPDX-License-Identifier: MIT
+#include "int_stream/chunked_input.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <system_error>
+
+#include "int_stream/byte_classes.h"
+#include "int_stream/cpu_count.h"
+
+namespace int_stream {
+
+namespace {
+
+// The first whitespace byte of `fd` at or after `from` and before `limit`,
+// or `limit` where there is none (or the file cannot be read there).
+std::uint64_t next_whitespace(int fd, std::uint64_t from, std::uint64_t limit) {
+  char piece[256];
+  while (from < limit) {
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(limit - from, sizeof piece));
+    const ssize_t got = ::pread(fd, piece, want, static_cast<off_t>(from));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return limit;
+    for (ssize_t i = 0; i < got; ++i)
+      if (is_whitespace_byte(static_cast<unsigned char>(piece[i])))
+        return from + static_cast<std::uint64_t>(i);
+    from += static_cast<std::uint64_t>(got);
+  }
+  return limit;
+}
+
+}  // namespace
+
+// What the threads of one job share: which chunk is claimed next, which is
+// taken next, and for each chunk claimed and not yet taken, its slot and
+// whether its work is done.
+struct chunk_run {
+  const chunk_plan& plan;
+  const chunk_job& job;
+  unsigned threads;
+  std::uint64_t count;
+  std::size_t ring;  // chunk i's entries lie at i % ring
+  std::mutex lock;
+  std::condition_variable freed;
+  std::uint64_t claimed = 0;  // chunks handed to a thread
+  std::uint64_t taken = 0;    // chunks taken, in order
+  bool taking = false;        // whether a thread is taking results now
+  bool stopped = false;
+  std::uint64_t resume;
+  std::vector<char> done;
+  std::vector<std::size_t> slot_of;
+  std::vector<chunk_place> places;
+  std::vector<std::vector<std::size_t>> free_slots;  // each thread's own
+
+  chunk_run(const chunk_plan& p, const chunk_job& j, unsigned t)
+      : plan(p),
+        job(j),
+        threads(t),
+        count(chunk_count(p)),
+        ring(chunk_slots(t)),
+        resume(p.end),
+        done(ring, 0),
+        slot_of(ring, 0),
+        places(ring),
+        free_slots(t) {
+    for (unsigned i = 0; i < t; ++i)
+      for (std::size_t k = 0; k < slots_per_thread; ++k)
+        free_slots[i].push_back(i * slots_per_thread + k);
+  }
+
+  // Thread `index`'s share: claims chunks in order, each into a slot of
+  // its own, and works on it; the thread that finishes the chunk next to
+  // be taken takes it, and every chunk after it that is done, while the
+  // others go on working. A thread whose slots all wait to be taken waits.
+  void work(unsigned index) {
+    auto reader = std::make_unique<int_reader>();
+    std::vector<std::size_t>& mine = free_slots[index];
+    std::unique_lock<std::mutex> held(lock);
+    for (;;) {
+      freed.wait(held, [&] { return stopped || claimed >= count || !mine.empty(); });
+      if (stopped || claimed >= count) return;
+      const std::uint64_t i = claimed++;
+      const std::size_t slot = mine.back();
+      mine.pop_back();
+      held.unlock();
+      const chunk_place place = place_of_chunk(plan, i);
+      if (place.begin < place.end) {
+        open_range_reader(*reader, plan.fd, place.begin, place.end);
+        job.work(job.self, slot, *reader);
+      }
+      held.lock();
+      const auto at = static_cast<std::size_t>(i % ring);
+      slot_of[at] = slot;
+      places[at] = place;
+      done[at] = 1;
+      if (taking) continue;
+      taking = true;
+      while (!stopped && taken < claimed && done[taken % ring] != 0) {
+        const auto next = static_cast<std::size_t>(taken % ring);
+        const chunk_place where = places[next];
+        held.unlock();
+        std::optional<std::uint64_t> stop;
+        if (where.begin < where.end) stop = job.take(job.self, slot_of[next], where);
+        held.lock();
+        done[next] = 0;
+        free_slots[slot_of[next] / slots_per_thread].push_back(slot_of[next]);
+        ++taken;
+        if (stop) {
+          stopped = true;
+          resume = *stop;
+        }
+      }
+      taking = false;
+      freed.notify_all();
+    }
+  }
+};
+
+std::uint64_t chunk_count(const chunk_plan& plan) {
+  if (plan.end <= plan.begin) return 0;
+  return (plan.end - plan.begin + plan.chunk_size - 1) / plan.chunk_size;
+}
+
+chunk_place place_of_chunk(const chunk_plan& plan, std::uint64_t i) {
+  const std::uint64_t nominal = plan.begin + i * plan.chunk_size;
+  const std::uint64_t next = std::min<std::uint64_t>(nominal + plan.chunk_size, plan.end);
+  const std::uint64_t begin = i == 0 ? plan.begin : next_whitespace(plan.fd, nominal, next);
+  if (begin == next) return {next, next};
+  return {begin, next_whitespace(plan.fd, next, plan.end)};
+}
+
+std::optional<chunk_plan> plan_chunks(const int_reader& in, const run_settings& settings) {
+  if (settings.threads == 1) return std::nullopt;
+  const std::optional<file_rest> rest = rest_of_file(in);
+  if (!rest) return std::nullopt;
+  chunk_plan plan{rest->fd, rest->begin, rest->end, std::max<std::size_t>(settings.chunk_size, 1),
+                  settings.threads};
+  const std::uint64_t chunks = chunk_count(plan);
+  if (chunks <= 1) return std::nullopt;
+  if (plan.threads == 0) {
+    const std::uint64_t shares = (plan.end - plan.begin) / bytes_per_default_thread;
+    if (shares <= 1) return std::nullopt;
+    plan.threads = static_cast<unsigned>(std::min<std::uint64_t>(usable_cpus(), shares));
+  }
+  plan.threads = static_cast<unsigned>(std::min<std::uint64_t>(plan.threads, chunks));
+  if (plan.threads <= 1) return std::nullopt;
+  return plan;
+}
+
+chunk_threads::chunk_threads(const int_reader& in, const run_settings& settings) {
+  const std::optional<chunk_plan> plan = plan_chunks(in, settings);
+  if (!plan) return;
+  for (unsigned t = 1; t < plan->threads; ++t) {
+    try {
+      helpers_.emplace_back(&chunk_threads::serve, this, t);
+    } catch (const std::system_error&) {
+      break;  // the threads there are do the work
+    }
+  }
+}
+
+chunk_threads::~chunk_threads() {
+  {
+    const std::lock_guard<std::mutex> held(lock_);
+    ending_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& t : helpers_) t.join();
+}
+
+void chunk_threads::serve(unsigned index) {
+  std::uint64_t seen = 0;
+  std::unique_lock<std::mutex> held(lock_);
+  for (;;) {
+    wake_.wait(held, [&] { return ending_ || generation_ != seen; });
+    if (ending_) return;
+    seen = generation_;
+    chunk_run* run = run_;
+    held.unlock();
+    if (index < run->threads) run->work(index);
+    held.lock();
+    if (--busy_ == 0) finished_.notify_all();
+  }
+}
+
+std::uint64_t run_chunks(chunk_threads& threads, const chunk_plan& plan, const chunk_job& job) {
+  chunk_run run(plan, job, std::min(plan.threads, threads.size()));
+  {
+    const std::lock_guard<std::mutex> held(threads.lock_);
+    threads.run_ = &run;
+    ++threads.generation_;
+    threads.busy_ = static_cast<unsigned>(threads.helpers_.size());
+  }
+  threads.wake_.notify_all();
+  run.work(0);
+  std::unique_lock<std::mutex> held(threads.lock_);
+  threads.finished_.wait(held, [&] { return threads.busy_ == 0; });
+  threads.run_ = nullptr;
+  return run.resume;
+}
+
+}  // namespace int_stream

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: MIT
+// The rest of a large regular file read by many threads at once: cut into
+// chunks at whitespace, each chunk's values read and worked on by one
+// thread, and what was made of each chunk taken in the chunks' order, one
+// at a time, while later chunks are worked on.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "int_stream/int_reader.h"
+#include "int_stream/run_settings.h"
+
+namespace int_stream {
+
+// The bytes [begin, end) of file `fd`, to be cut into chunks of
+// `chunk_size` bytes (at least 1) and shared by `threads` threads, the
+// caller's own among them.
+struct chunk_plan {
+  int fd;
+  std::uint64_t begin;
+  std::uint64_t end;
+  std::size_t chunk_size;
+  unsigned threads;
+};
+
+// Where a chunk's bytes lie in the file. Chunk i holds the tokens that
+// start from the first whitespace byte at or after begin + i * chunk_size
+// (the first chunk from the plan's begin) up to the first whitespace byte
+// at or after where the next chunk's bytes would start: so no token is cut
+// in two, and a chunk whose bytes hold no whitespace holds nothing
+// (begin == end), its tokens going to the chunk before.
+struct chunk_place {
+  std::uint64_t begin;
+  std::uint64_t end;
+};
+
+std::uint64_t chunk_count(const chunk_plan& plan);
+chunk_place place_of_chunk(const chunk_plan& plan, std::uint64_t i);
+
+// The least share of a file that the default number of threads gives each
+// thread: a file of a few chunks costs no more than one thread's reading.
+inline constexpr std::uint64_t bytes_per_default_thread = std::uint64_t{8} << 20;
+
+// The plan for the rest of what `in` reads, where `in` reads a regular file
+// whose rest holds more than one chunk and more than one thread would share
+// it: settings.threads of them, or where that is 0, usable_cpus() but no
+// more than one for every bytes_per_default_thread left. Otherwise nothing,
+// and one thread reads on as ever.
+std::optional<chunk_plan> plan_chunks(const int_reader& in, const run_settings& settings);
+
+// The result slots that a job over `threads` threads gives room for: a
+// few for each thread, which it reuses, so that its results stay in its
+// cache, and which bound the memory that a run takes.
+inline constexpr std::size_t slots_per_thread = 4;
+inline std::size_t chunk_slots(unsigned threads) { return std::size_t{threads} * slots_per_thread; }
+
+// A job over the chunks, type-erased: work(self, slot, reader) reads one
+// chunk's values from `reader`, a reader of the chunk's bytes alone, and
+// keeps what it made of them in result slot `slot` (below chunk_slots);
+// take(self, slot, place) takes that result, in the chunks' order and one
+// at a time, and returns nothing to go on, or the file offset from which
+// one thread must read on instead. Work on different slots may run at
+// once; a slot's work always ends before it is taken.
+struct chunk_job {
+  void* self;
+  void (*work)(void* self, std::size_t slot, int_reader& reader);
+  std::optional<std::uint64_t> (*take)(void* self, std::size_t slot, chunk_place place);
+};
+
+struct chunk_run;
+
+// The threads that share a file's chunks, started as a program begins,
+// where the rest of its input may be shared at all, so that they are
+// running by the time the values to share come; idle until given a job.
+class chunk_threads {
+ public:
+  // Starts plan_chunks(in, settings)'s threads less one, where it plans.
+  chunk_threads(const int_reader& in, const run_settings& settings);
+  ~chunk_threads();
+  chunk_threads(const chunk_threads&) = delete;
+  chunk_threads& operator=(const chunk_threads&) = delete;
+
+  // How many threads a job may have, this one among them.
+  unsigned size() const { return static_cast<unsigned>(helpers_.size()) + 1; }
+
+ private:
+  friend std::uint64_t run_chunks(chunk_threads& threads, const chunk_plan& plan,
+                                  const chunk_job& job);
+  void serve(unsigned index);
+
+  std::mutex lock_;
+  std::condition_variable wake_;
+  std::condition_variable finished_;
+  chunk_run* run_ = nullptr;      // the job being run, if any
+  std::uint64_t generation_ = 0;  // jobs handed out so far
+  unsigned busy_ = 0;             // helpers still on the job
+  bool ending_ = false;
+  std::vector<std::thread> helpers_;
+};
+
+// Runs `job` over every chunk of `plan` that holds bytes, on up to
+// plan.threads of `threads` (this thread among them), and returns the
+// offset at which the first take that stopped said to read on, or plan.end
+// when every chunk was taken. Chunks after one that stopped are not taken.
+std::uint64_t run_chunks(chunk_threads& threads, const chunk_plan& plan, const chunk_job& job);
+
+}  // namespace int_stream

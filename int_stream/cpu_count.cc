@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: MIT
+#include "int_stream/cpu_count.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+namespace int_stream {
+
+namespace {
+
+// A quota of `quota` microseconds each `period` in CPUs, rounded up; 0
+// for none: "max" or a negative quota, or text that is not a number.
+unsigned cpus_of(const std::string& quota, const std::string& period) {
+  std::uint64_t q = 0;
+  std::uint64_t p = 0;
+  for (const char c : quota) {
+    if (c < '0' || c > '9' || q > (std::uint64_t{1} << 40)) return 0;
+    q = q * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  for (const char c : period) {
+    if (c < '0' || c > '9' || p > (std::uint64_t{1} << 40)) return 0;
+    p = p * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (q == 0 || p == 0) return 0;
+  return static_cast<unsigned>(std::min<std::uint64_t>((q + p - 1) / p, 1U << 20));
+}
+
+// The quota that the cgroup `folder` (below the cgroup file system's root
+// `root`) sets, in cgroup v2's cpu.max ("QUOTA PERIOD") or v1's
+// cpu.cfs_quota_us and cpu.cfs_period_us; 0 where none is set.
+unsigned quota_of(const std::string& root, const std::string& folder, bool v2) {
+  std::string quota;
+  std::string period;
+  if (v2) {
+    std::ifstream(root + folder + "/cpu.max") >> quota >> period;
+  } else {
+    std::ifstream(root + folder + "/cpu.cfs_quota_us") >> quota;
+    std::ifstream(root + folder + "/cpu.cfs_period_us") >> period;
+  }
+  return cpus_of(quota, period);
+}
+
+// The least quota of this process's cgroup and of every cgroup above it,
+// each of which bounds it; 0 where none sets one.
+unsigned cgroup_quota() {
+  std::ifstream self("/proc/self/cgroup");
+  std::string line;
+  unsigned least = 0;
+  while (std::getline(self, line)) {
+    // "0::PATH" for v2; "N:CONTROLLERS:PATH" for v1, of which the cpu
+    // controller's.
+    const std::size_t first = line.find(':');
+    const std::size_t second = line.find(':', first + 1);
+    if (first == std::string::npos || second == std::string::npos) continue;
+    const std::string controllers = "," + line.substr(first + 1, second - first - 1) + ",";
+    const bool v2 = controllers == ",,";
+    if (!v2 && controllers.find(",cpu,") == std::string::npos) continue;
+    const std::string root =
+        v2 ? "/sys/fs/cgroup" : "/sys/fs/cgroup/" + controllers.substr(1, controllers.size() - 2);
+    std::string folder = line.substr(second + 1);
+    for (;;) {
+      if (folder == "/") folder.clear();
+      const unsigned q = quota_of(root, folder, v2);
+      if (q > 0 && (least == 0 || q < least)) least = q;
+      if (folder.empty()) break;
+      folder.erase(folder.rfind('/'));
+    }
+  }
+  return least;
+}
+
+}  // namespace
+
+unsigned usable_cpus() {
+  unsigned cpus = 1;
+  cpu_set_t mask;
+  CPU_ZERO(&mask);
+  if (::sched_getaffinity(0, sizeof mask, &mask) == 0) cpus = std::max(1, CPU_COUNT(&mask));
+  if (const unsigned quota = cgroup_quota(); quota > 0) cpus = std::min(cpus, quota);
+  return cpus;
+}
+
+}  // namespace int_stream
