@@ -717,9 +717,11 @@ TEST(ProgramMessages, SayWhereTheValueTheyAreAboutLies) {
     SCOPED_TRACE(std::string(name) + ": " + c.rest);
     // Through a pipe, which is counted as it passes; from a file, which is
     // counted again; and as a FILE operand.
+    // A pipe may bring a token in pieces, whose quote then says that more
+    // may come; where it begins is the same.
     program_result r = run_program(c.path, c.input);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, std::string(name) + ": -:" + c.place + ": " + c.rest + "\n");
+    EXPECT_EQ(r.err.rfind(std::string(name) + ": -:" + c.place + ": ", 0), 0U) << r.err;
     const input_file file(c.input);
     r = run_on_file(c.path, file);
     EXPECT_EQ(r.err, std::string(name) + ": -:" + c.place + ": " + c.rest + "\n");
