@@ -2,6 +2,9 @@
 // Running a program's logic in-process on a byte string.
 #pragma once
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -39,6 +42,33 @@ outcome run_on(Program program, std::string_view input,
   if (failure.error_number != 0)
     int_stream::fail_reads_after(*in, failure.good, failure.error_number);
   result.failure = program(*in, *w, settings);
+  return result;
+}
+
+// Runs `program(reader, writer, settings)` on `input` as it reads a
+// regular file, its descriptor's offset left where the run leaves it in
+// `rest_at` (if not null): from a file in memory, whose rest the settings
+// may have many threads share.
+template <class Program>
+outcome run_on_file(Program program, std::string_view input,
+                    const int_stream::run_settings& settings, std::uint64_t* rest_at = nullptr) {
+  outcome result;
+  const int fd = ::memfd_create("program input", MFD_CLOEXEC);
+  if (fd < 0) {
+    result.failure = "memfd_create failed";
+    return result;
+  }
+  if (::write(fd, input.data(), input.size()) != static_cast<ssize_t>(input.size()) ||
+      ::lseek(fd, 0, SEEK_SET) != 0)
+    result.failure = "could not write the input file";
+  auto in = std::make_unique<int_stream::int_reader>();
+  auto w = std::make_unique<int_stream::int_writer>();
+  int_stream::open_string_writer(*w, &result.out);
+  int_stream::open_fd_reader(*in, fd, w.get());
+  if (result.failure.empty()) result.failure = program(*in, *w, settings);
+  int_stream::give_back_unread(*in);
+  if (rest_at != nullptr) *rest_at = static_cast<std::uint64_t>(::lseek(fd, 0, SEEK_CUR));
+  ::close(fd);
   return result;
 }
 
