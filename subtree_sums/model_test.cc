@@ -179,6 +179,16 @@ TEST(Model, BothProgramsAnswerAsTheModelOfTheirRulesOnRandomForests) {
               << input;
         else
           ASSERT_EQ(got.failure, "") << p.name << " on\n" << input;
+        // The same from a file, its queries shared by threads in chunks
+        // of a few bytes: a cycle met before them, or by one, as one
+        // thread meets it. (A round in three: the rest cost more than
+        // they find.)
+        if (round % 3 == 0) {
+          const test_support::outcome shared = test_support::run_on_file(
+              p.run, input, {.threads = 3, .chunk_size = static_cast<std::size_t>(1 + round % 9)});
+          ASSERT_EQ(shared.out, got.out) << p.name << ", threads, on\n" << input;
+          ASSERT_EQ(shared.failure, got.failure) << p.name << ", threads, on\n" << input;
+        }
       }
       answered += cycle ? 0 : 1;
     }

@@ -6,8 +6,8 @@
 
 #include <cstddef>
 #include <initializer_list>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "test_support/in_process.h"
 
@@ -41,14 +41,15 @@ void expect_case(Program program, const program_case& c, bool byte_by_byte = tru
   EXPECT_EQ(one.failure, c.failure) << c.what << ", from a file";
   // Large inputs in chunks of a few bytes would take the tests long.
   const bool small = c.input.size() <= 4096;
-  for (const auto& [threads, chunk] : {std::pair{4U, small ? 1 : 256}, std::pair{3U, small ? 5 : 999},
-                                       std::pair{2U, small ? 64 : 4096}}) {
+  for (const auto& [threads, chunk] :
+       {std::pair{4U, small ? 1 : 256}, std::pair{3U, small ? 5 : 999},
+        std::pair{2U, small ? 64 : 4096}}) {
     SCOPED_TRACE(std::string(c.what) + ", from a file, " + std::to_string(threads) +
                  " threads, chunks of " + std::to_string(chunk));
     std::uint64_t rest_at = 0;
-    const outcome o = run_on_file(program, c.input,
-                                  {.threads = threads, .chunk_size = static_cast<std::size_t>(chunk)},
-                                  &rest_at);
+    const outcome o =
+        run_on_file(program, c.input,
+                    {.threads = threads, .chunk_size = static_cast<std::size_t>(chunk)}, &rest_at);
     EXPECT_EQ(o.out, c.out);
     EXPECT_EQ(o.failure, c.failure);
     EXPECT_EQ(rest_at, alone);
