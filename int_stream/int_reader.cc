@@ -33,7 +33,13 @@ bool refill(reader_state& r);
 void fill_block(reader_state& r, std::size_t size) {
   r.pos = r.block;
   r.end = r.block + size;
+  r.counted_to = r.block;
   std::memset(r.block + size, 0, reader_padding);
+}
+
+// Whether the reader counts line feeds as its blocks pass: a named pipe's.
+bool counts_as_it_goes(const reader_state& r) {
+  return r.fd >= 0 && r.origin < 0 && r.name != nullptr;
 }
 
 // Most bytes of a bad token that its message quotes: a longer one shows its
@@ -180,6 +186,7 @@ void open_fd_reader(int_reader& r, int fd, int_writer* pending, const char* name
   r.name = name;
   r.origin = fd >= 0 ? static_cast<std::int64_t>(::lseek(fd, 0, SEEK_CUR)) : -1;
   r.passed = {};
+  r.counted = {};
   r.token_at = 0;
   r.range_at = 0;
   r.range_end = 0;
@@ -254,9 +261,11 @@ namespace {
 bool refill(reader_state& r) {
   // A pipe's bytes cannot be read again: their line feeds are counted as
   // they leave, where a message may need them.
-  if (r.fd >= 0 && r.origin < 0 && r.name != nullptr)
-    tally_lines(r.passed, r.block, static_cast<std::size_t>(r.end - r.block),
-                offset_of(r, r.block));
+  if (counts_as_it_goes(r)) {
+    tally_lines(r.counted, r.counted_to, static_cast<std::size_t>(r.end - r.counted_to),
+                offset_of(r, r.counted_to));
+    r.passed = r.counted;
+  }
   ++r.fills;
   fill_block(r, 0);  // what a failed or empty read leaves
   if (r.at_end || r.error_number != 0) return false;
@@ -466,10 +475,22 @@ line_tally lines_before(const reader_state& r, std::uint64_t offset) {
       at += static_cast<std::uint64_t>(got);
     }
   } else {
-    t = r.passed;
+    // A token that began before the block ran on to its start: no line
+    // feed lies between.
     const std::uint64_t block_at = offset_of(r, r.block);
-    if (offset > block_at)
+    if (offset <= block_at) return r.passed;
+    const std::uint64_t counted_at = offset_of(r, r.counted_to);
+    if (offset < counted_at) {
+      t = r.passed;
       tally_lines(t, r.block, static_cast<std::size_t>(offset - block_at), block_at);
+      return t;
+    }
+    // On from where the count stands, which moves on with it, so that
+    // places asked for in order cost one count of the block in all.
+    const auto size = static_cast<std::size_t>(offset - counted_at);
+    tally_lines(r.counted, r.counted_to, size, counted_at);
+    r.counted_to += size;
+    t = r.counted;
   }
   return t;
 }
@@ -480,6 +501,22 @@ std::string location(const int_reader& r, std::uint64_t offset) {
   if (r.name == nullptr) return {};
   return location_text(r.name, lines_before(r, offset), offset);
 }
+
+std::string location(const int_reader& r, const value_place& place) {
+  if (r.name == nullptr) return {};
+  if (!place.lines) return location(r, place.offset);
+  return location_text(r.name, *place.lines, place.offset);
+}
+
+namespace detail {
+
+value_place pin(const int_reader& r, std::uint64_t offset) {
+  value_place place{offset, std::nullopt};
+  if (counts_as_it_goes(r)) place.lines = lines_before(r, offset);
+  return place;
+}
+
+}  // namespace detail
 
 std::string read_failure_message(const int_reader& r, read_status status, std::string_view what) {
   if (status == read_status::ok) return {};

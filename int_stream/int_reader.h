@@ -39,6 +39,15 @@ enum class read_status : std::uint8_t {
 class int_reader;
 class value_run;
 
+// Where a value begins, for a message that may come after the block that
+// holds it has gone: a pipe's line and column are counted at once, while
+// its bytes are there; a file's or a byte string's are counted again when
+// the message is made.
+struct value_place {
+  std::uint64_t offset = 0;
+  std::optional<line_tally> lines;  // the line feeds before it, where counted
+};
+
 // What is left of a regular file that a reader reads as it stands: its
 // descriptor, the offset of the first byte not yet consumed, and the
 // file's size when asked.
@@ -76,6 +85,9 @@ struct reader_state {
   const char* name = nullptr;  // the input as messages name it, or null
   std::int64_t origin = -1;    // the file offset of offset 0, or -1 for a pipe
   line_tally passed;           // a pipe's line feeds before the block
+  // And before `counted_to`, a place in the block that only moves on.
+  mutable line_tally counted;
+  mutable const char* counted_to = nullptr;
   std::uint64_t token_at = 0;  // where the token read_int met last begins
   // A stretch of a file read with pread(2), from range_at to range_end;
   // range_end is 0 for a descriptor read as it stands.
@@ -106,6 +118,9 @@ inline std::size_t read_buffered(int_reader& r, std::int32_t* values, std::size_
 // The offset at which value `i` of `run`, the run read last, begins. Only
 // before anything else is read, as for stop_after.
 std::uint64_t value_offset(int_reader& r, const value_run& run, std::size_t i);
+
+// The place of the value at `offset`, which lies in the block or after it.
+value_place pin(const int_reader& r, std::uint64_t offset);
 
 // read_run where the block holds no value whole: one through read_int.
 read_status read_one_run(int_reader& r, value_run& run);
@@ -143,6 +158,8 @@ class int_reader : private detail::reader_state {
                                           std::string_view what);
   friend std::uint64_t last_token_offset(const int_reader& r);
   friend std::string location(const int_reader& r, std::uint64_t offset);
+  friend std::string location(const int_reader& r, const value_place& place);
+  friend value_place detail::pin(const int_reader& r, std::uint64_t offset);
   friend std::uint64_t detail::value_offset(int_reader& r, const value_run& run, std::size_t i);
   friend std::size_t detail::read_buffered(int_reader& r, std::int32_t* values, std::size_t max);
   friend read_status detail::read_one_run(int_reader& r, value_run& run);
@@ -225,8 +242,11 @@ std::string read_failure_message(const int_reader& r, read_status status, std::s
 inline std::uint64_t last_token_offset(const int_reader& r) { return r.token_at; }
 
 // "NAME:LINE:COLUMN: " for the byte at `offset`, one the reader has
-// consumed or the next; "" where the reader has no name.
+// consumed or the next, and for a pipe one of the block or a token that
+// runs on into it; "" where the reader has no name.
 std::string location(const int_reader& r, std::uint64_t offset);
+// The same for a place pinned before.
+std::string location(const int_reader& r, const value_place& place);
 
 // The most values that a run holds. Long runs spread what each scan and
 // each run writer does on its way in and out (constants loaded, the stop
@@ -317,7 +337,7 @@ std::string read_values(int_reader& in, std::int64_t count, Name name, Step step
   // The values of a group that the last run began and did not end.
   [[maybe_unused]] std::array<std::int32_t, group> begun{};
   [[maybe_unused]] std::size_t held = 0;
-  [[maybe_unused]] std::uint64_t held_at = 0;  // where the group begun begins
+  [[maybe_unused]] value_place held_at;  // where the group begun begins
   for (std::int64_t k = 0; k < count;) {       // k values read before this run
     const auto wanted =
         static_cast<std::size_t>(std::min(count - k, static_cast<std::int64_t>(run_length)));
@@ -353,7 +373,7 @@ std::string read_values(int_reader& in, std::int64_t count, Name name, Step step
     }
     if constexpr (group > 1) {
       if (whole < run.size()) {
-        if (held == 0) held_at = detail::value_offset(in, run, whole);
+        if (held == 0) held_at = detail::pin(in, detail::value_offset(in, run, whole));
         std::copy(run.data() + whole, run.data() + run.size(),
                   begun.begin() + static_cast<std::ptrdiff_t>(held));
         held += run.size() - whole;

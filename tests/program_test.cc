@@ -163,6 +163,89 @@ TEST(Programs, LeaveTheRestOfAFileForTheNextReader) {
   }
 }
 
+// A file run with many threads and tiny chunks, beside the same run with
+// one: the same answers, message, status and rest of the file for the
+// next reader, wherever the end of the values or the error falls.
+TEST(ProgramThreads, AnswerAFileAsOneThreadDoes) {
+  const auto queries = [](int count, int bad_at, const std::string& bad) {
+    std::string text = "3\n4 -5 6\n2 1\r\n3 2\n" + std::to_string(count) + "\n";
+    for (int i = 1; i <= count; ++i) text += (i == bad_at ? bad : std::to_string(i % 5)) + (i % 7 == 0 ? "\r\n" : " ");
+    return text + "rest of the file\n";
+  };
+  const auto marks = [](int first, int second, int bad_at, const std::string& bad) {
+    std::string text = "105 105 " + std::to_string(first) + " " + std::to_string(second) + "\n";
+    for (int i = 0; i < 2 * (first + second); ++i)
+      text += (i == bad_at ? bad : std::to_string((i * 37) % 105)) + (i % 2 == 0 ? " " : "\n");
+    return text + "rest";
+  };
+  struct threads_case {
+    const char* path;
+    std::string input;
+  };
+  const threads_case cases[] = {
+      {SUBTREE_SUMS, queries(2000, 0, "")},
+      {SUBTREE_SUMS_ONDEMAND, queries(2000, 0, "")},
+      {SUBTREE_SUMS, queries(2000, 3, "x")},          // in the first chunk
+      {SUBTREE_SUMS_ONDEMAND, queries(2000, 1999, "-")},  // in the last
+      {SUBTREE_SUMS, queries(2000, 1000, "100005")},
+      {SUBTREE_SUMS_ONDEMAND, queries(2000, 1500, "99999999999")},
+      {SUBTREE_SUMS, queries(2000, 0, "").substr(0, 3000)},  // the input ends early
+      {COLUMN_PAIRS, marks(700, 800, -1, "")},
+      {COLUMN_PAIRS, marks(700, 800, 2, "+x")},
+      {COLUMN_PAIRS, marks(700, 800, 1401, "200")},  // a column, across the lists
+      {COLUMN_PAIRS, marks(700, 800, 2998, "-200")},
+      {COLUMN_PAIRS, marks(700, 800, -1, "").substr(0, 5000)},
+  };
+  for (const threads_case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " on " + std::to_string(c.input.size()) + " bytes");
+    const input_file alone_file(c.input);
+    test_support::run_options options;
+    options.input_fd = alone_file.fd();
+    options.args = {"--threads=1"};
+    const program_result alone = run_program(c.path, "", options);
+    const std::string alone_rest = alone_file.rest();
+    EXPECT_FALSE(alone.out.empty() && alone.err.empty());
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-j4", "--chunk-size=64"},
+          std::vector<std::string>{"--threads", "3", "--chunk-size=100"}}) {
+      const input_file file(c.input);
+      options.input_fd = file.fd();
+      options.args = args;
+      const program_result shared = run_program(c.path, "", options);
+      EXPECT_EQ(shared.status, alone.status);
+      EXPECT_TRUE(shared.out == alone.out) << shared.out.size() << " bytes, not " << alone.out.size();
+      EXPECT_EQ(shared.err, alone.err);
+      EXPECT_EQ(file.rest(), alone_rest);
+    }
+  }
+}
+
+// A write that fails midway, with threads as with one: the answers before
+// it out, the failure said once, and SIGPIPE at its default still ends
+// the program quietly.
+TEST(ProgramThreads, StopAtAFailedWriteAsOneThreadDoes) {
+  std::string input = "1 1234567 100000";
+  for (int i = 0; i < 100000; ++i) input += " 1";
+  for (const char* path : {SUBTREE_SUMS, SUBTREE_SUMS_ONDEMAND}) {
+    SCOPED_TRACE(path);
+    const input_file file(input);
+    test_support::run_options options;
+    options.input_fd = file.fd();
+    options.args = {"-j4", "--chunk-size=4K"};
+    options.out = stdout_kind::dev_full;
+    program_result r = run_program(path, "", options);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(": write error: No space left on device\n"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    ::lseek(file.fd(), 0, SEEK_SET);
+    options.out = stdout_kind::broken_pipe;
+    options.sigpipe_default = true;
+    r = run_program(path, "", options);
+    EXPECT_EQ(r.status, 128 + SIGPIPE);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
 TEST(Programs, ReadInputsBackToBackFromOneFile) {
   for (const char* path : {COLUMN_PAIRS, SUBTREE_SUMS}) {
     SCOPED_TRACE(path);
@@ -741,24 +824,36 @@ TEST(ProgramMessages, SayWhereTheValueTheyAreAboutLies) {
 TEST(ProgramMessages, SayWhereATokenInPiecesBeganAndThatItWasCutShort) {
   const hang_guard guard;
   struct piece_case {
+    const char* path;
     const char* first;
+    std::string first_out;  // what the first piece is answered with
     const char* second;
     std::string err;
   };
   const piece_case cases[] = {
-      {"1 5\n2\n1\n", "  x\n", "subtree-sums: -:4:3: query 2: expected an integer, found \"x\"\n"},
-      {"1 5\n2\n1\n  ab", "cd\n",
+      {SUBTREE_SUMS, "1 5\n2\n1\n", "5 ", "  x\n",
+       "subtree-sums: -:4:3: query 2: expected an integer, found \"x\"\n"},
+      {SUBTREE_SUMS, "1 5\n2\n1\n  ab", "5 ", "cd\n",
        "subtree-sums: -:4:3: query 2: expected an integer, found \"ab...\"\n"},
-      {"1 5\n2\n1\n12345678901", "23\n",
+      {SUBTREE_SUMS, "1 5\n2\n1\n12345678901", "5 ", "23\n",
        "subtree-sums: -:4:1: query 2: \"12345678901...\" lies outside the 32-bit range "
        "-2147483648 to 2147483647\n"},
+      // A pair refused for its column, whose row came in the read before,
+      // line feeds after it: where the row begins.
+      {COLUMN_PAIRS, "4 2 0 1\n\n 200\n", "", "\n5\n",
+       "column-pairs: -:3:2: second list, pair 1: row 200, column 5 names cell 21005 (row x 105 "
+       "+ column), outside the grid's cells 0 to 11024\n"},
   };
   for (const piece_case& c : cases) {
     SCOPED_TRACE(c.err);
-    test_support::live_program p = test_support::start_program(SUBTREE_SUMS);
+    test_support::live_program p = test_support::start_program(c.path);
     test_support::send(p, c.first);
-    // The first answer shows the first piece read.
-    EXPECT_EQ(test_support::receive(p, 2, guard.left_ms()), "5 ");
+    // The first piece is read: its answer has come, or the program waits.
+    if (c.first_out.empty()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } else {
+      EXPECT_EQ(test_support::receive(p, c.first_out.size(), guard.left_ms()), c.first_out);
+    }
     std::string err;
     if (std::string(c.first).back() == '\n') {
       test_support::send(p, c.second);
