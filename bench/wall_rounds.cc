@@ -3,9 +3,10 @@
 // threads' report:
 //   wall-rounds ROUNDS OUTPUT 'COMMAND ARG...' 'COMMAND ARG...' ...
 // runs each command once a round, in turn, for ROUNDS rounds, with
-// standard input on /dev/null and standard output on OUTPUT: a file name
-// (/dev/null, or a regular file written anew each run), or "pipe", a pipe
-// read to its end here. Each command is split at spaces, with no shell. For
+// standard input on /dev/null, or on FILE where a word of the command is
+// "<FILE", and standard output on OUTPUT: a file name (/dev/null, or a
+// regular file written anew each run), or "pipe", a pipe read to its end
+// here. Each command is split at spaces, with no shell. For
 // each it prints, on a line, the least and the median wall time in
 // milliseconds, the least CPU time (user + system) and the largest peak
 // resident memory in KiB, from wait4(2).
@@ -33,7 +34,14 @@ struct sample {
 // One run of `words`; false where it could not be run or did not exit 0.
 bool run_once(const std::vector<std::string>& words, const std::string& output, sample& s) {
   std::vector<char*> argv;
-  for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+  std::string input = "/dev/null";
+  for (const std::string& w : words) {
+    if (w.size() > 1 && w[0] == '<') {
+      input = w.substr(1);
+    } else {
+      argv.push_back(const_cast<char*>(w.c_str()));
+    }
+  }
   argv.push_back(nullptr);
   int fds[2] = {-1, -1};
   const bool piped = output == "pipe";
@@ -42,7 +50,7 @@ bool run_once(const std::vector<std::string>& words, const std::string& output, 
   const pid_t child = ::fork();
   if (child < 0) return false;
   if (child == 0) {
-    const int in = ::open("/dev/null", O_RDONLY);
+    const int in = ::open(input.c_str(), O_RDONLY);
     const int out = piped ? fds[1] : ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0) ::_exit(127);
     if (piped) ::close(fds[0]);

@@ -1,16 +1,52 @@
 // SPDX-License-Identifier: MIT
 #include "int_stream/cpu_count.h"
 
+#include <fcntl.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
-#include <fstream>
+#include <utility>
 #include <string>
 
 namespace int_stream {
 
 namespace {
+
+// The text of a small file, or "" where it cannot be read. Plain reads:
+// the file streams would bring the standard streams' start-up into every
+// program.
+std::string file_text(const std::string& path) {
+  std::string text;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char piece[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd, piece, sizeof piece);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0 || text.size() > (1 << 20)) break;
+    text.append(piece, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return text;
+}
+
+// The first two words of a small file, or "" for each that is not there.
+std::pair<std::string, std::string> first_words(const std::string& path) {
+  const std::string text = file_text(path);
+  std::size_t at = 0;
+  std::string words[2];
+  for (std::string& w : words) {
+    at = text.find_first_not_of(" \t\n", at);
+    if (at == std::string::npos) break;
+    const std::size_t end = std::min(text.find_first_of(" \t\n", at), text.size());
+    w = text.substr(at, end - at);
+    at = end;
+  }
+  return {words[0], words[1]};
+}
 
 // A quota of `quota` microseconds each `period` in CPUs, rounded up; 0
 // for none: "max" or a negative quota, or text that is not a number.
@@ -33,24 +69,22 @@ unsigned cpus_of(const std::string& quota, const std::string& period) {
 // `root`) sets, in cgroup v2's cpu.max ("QUOTA PERIOD") or v1's
 // cpu.cfs_quota_us and cpu.cfs_period_us; 0 where none is set.
 unsigned quota_of(const std::string& root, const std::string& folder, bool v2) {
-  std::string quota;
-  std::string period;
   if (v2) {
-    std::ifstream(root + folder + "/cpu.max") >> quota >> period;
-  } else {
-    std::ifstream(root + folder + "/cpu.cfs_quota_us") >> quota;
-    std::ifstream(root + folder + "/cpu.cfs_period_us") >> period;
+    const auto [quota, period] = first_words(root + folder + "/cpu.max");
+    return cpus_of(quota, period);
   }
-  return cpus_of(quota, period);
+  return cpus_of(first_words(root + folder + "/cpu.cfs_quota_us").first,
+                 first_words(root + folder + "/cpu.cfs_period_us").first);
 }
 
 // The least quota of this process's cgroup and of every cgroup above it,
 // each of which bounds it; 0 where none sets one.
 unsigned cgroup_quota() {
-  std::ifstream self("/proc/self/cgroup");
-  std::string line;
+  const std::string self = file_text("/proc/self/cgroup");
   unsigned least = 0;
-  while (std::getline(self, line)) {
+  for (std::size_t at = 0, end = 0; at < self.size(); at = end + 1) {
+    end = std::min(self.find('\n', at), self.size());
+    const std::string line = self.substr(at, end - at);
     // "0::PATH" for v2; "N:CONTROLLERS:PATH" for v1, of which the cpu
     // controller's.
     const std::size_t first = line.find(':');

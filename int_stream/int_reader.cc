@@ -423,6 +423,15 @@ std::uint64_t value_offset(int_reader& r, const value_run& run, std::size_t i) {
   return offset_of(r, p);
 }
 
+std::uint64_t last_value_offset(const int_reader& r, const value_run& run) {
+  assert(run.fill_ == r.fills && run.size_ > 0);
+  if (run.start_ == nullptr) return r.token_at;  // one value, through read_int
+  // The run consumed only whitespace after its last value.
+  const char* p = r.pos;
+  while (is_space(p[-1])) --p;
+  return offset_of(r, token_start(p));
+}
+
 }  // namespace detail
 
 namespace {
