@@ -31,10 +31,12 @@ models=(
   "SandyBridge|SandyBridge,-x2apic,-tsc-deadline|sse4"
   "Haswell|Haswell,-pcid,-x2apic,-tsc-deadline,-hle,-invpcid,-rtm|avx2 sse4"
 )
-# The x86-64 sets, fastest first, as simd/instruction_sets.h lists them, and
-# those that the build has: VECTOR_PATHS names the fastest of them that it
+# The x86-64 sets, fastest first, as simd/instruction_sets.h lists them: the
+# values that the configure offered for VECTOR_PATHS, less auto and portable.
+# Those that the build has: VECTOR_PATHS names the fastest of them that it
 # builds, or is auto (all) or portable (none).
-x86_sets="avx512 avx2 sse4"
+x86_sets=$(sed -n 's/^VECTOR_PATHS-STRINGS:INTERNAL=auto;portable;//p' "$build/CMakeCache.txt" | tr ';' ' ')
+[ -n "$x86_sets" ] || { echo "cpu_models: $build/CMakeCache.txt lists no instruction set for VECTOR_PATHS"; exit 1; }
 paths=$(sed -n 's/^VECTOR_PATHS:STRING=//p' "$build/CMakeCache.txt")
 case $paths in
   auto) built=$x86_sets ;;
