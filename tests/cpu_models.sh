@@ -10,7 +10,7 @@
 #   Haswell      AVX2 and BMI2: AVX2
 #
 # Each job must choose the best path that the model runs and the build has
-# (EXPECTED_VECTOR_PATH, for the kernel-choice test), each example must give
+# (EXPECTED_VECTOR_PATH, for expected_path_test), each example must give
 # its expected bytes with nothing on standard error, and every unit test
 # must pass. qemu 7.2 does not emulate AVX-512.
 #
@@ -43,7 +43,7 @@ case $paths in
   portable) built="" ;;
   *) built="$paths${x86_sets#*"$paths"}" ;;
 esac
-tests=(simd_test int_stream_test subtree_sums_test column_pairs_test)
+tests=(simd_test int_stream_test subtree_sums_test column_pairs_test expected_path_test)
 programs=(subtree-sums subtree-sums-ondemand column-pairs)
 logs="$build/cpu-models"
 rm -rf "$logs"
