@@ -4,7 +4,7 @@
 # each program side by side with its yardsticks, then how its cost grows
 # with its input; closes with one headline line per program.
 #
-#   bench/run.sh            the whole report (about 10 minutes on 15 cores)
+#   bench/run.sh            the whole report (PERFORMANCE.md says how long it takes)
 #   RUNS=5 bench/run.sh     fewer timed runs per command (default 10)
 #   ROUNDS=9 bench/run.sh   more rounds of the repeated rows (default 5)
 #

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Which kernel each job takes on a processor: on made-up reports of the
-// processors the tests do not run on, on the processor model that an
-// emulator runs them on, and here.
+// processors the tests do not run on, and on this one
+// (expected_path_test.cc holds each job to the path that the processor
+// model an emulator runs should get).
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,30 +16,22 @@
 #include "subtree_sums/answer_packer.h"
 #include "subtree_sums/answer_writer_paths.h"
 #include "test_support/built_sets.h"
+#include "test_support/chosen_paths.h"
 #include "test_support/synthetic_processors.h"
 
 namespace subtree_sums {
 namespace {
 
-// The name of the path that each job takes on the processor of `report`:
-// the scanner's, the packer's and the run writer's.
-std::vector<std::string> best_paths(const simd::processor_report& report) {
-  return {int_stream::scan_paths_for(report).all().front().name,
-          packer_paths_for(report).all().front().name,
-          run_writer_paths_for(report).all().front().name};
-}
-
-[[maybe_unused]] bool built(std::string_view set) {
+#if defined(__x86_64__)
+bool built(std::string_view set) {
   const std::vector<std::string_view> sets = test_support::built_sets();
   return std::ranges::find(sets, set) != sets.end();
 }
 
 // Every job takes the fastest set that the processor runs and the build
-// has, and the portable path where there is none.
+// has, and the portable path where there is none. The made-up reports
+// are of x86-64 processors, so only an x86-64 build has this test.
 TEST(KernelChoice, EachJobTakesTheFastestSetThatAMadeUpProcessorRuns) {
-#if !defined(__x86_64__)
-  GTEST_SKIP() << "the made-up reports are of x86-64 processors";
-#else
   for (const test_support::synthetic_processor& p : test_support::synthetic_processors()) {
     std::string expected = "portable";
     std::string_view sets = p.sets;
@@ -51,18 +43,11 @@ TEST(KernelChoice, EachJobTakesTheFastestSetThatAMadeUpProcessorRuns) {
         break;
       }
     }
-    EXPECT_EQ(best_paths(p.report), std::vector<std::string>(3, expected)) << p.what;
+    EXPECT_EQ(test_support::chosen_paths(p.report), std::vector<std::string>(3, expected))
+        << p.what;
   }
+}
 #endif
-}
-
-// Run under an emulator's processor model, EXPECTED_VECTOR_PATH names the
-// path that the model should get, and each job must take it.
-TEST(KernelChoice, EachJobTakesThePathThatThisProcessorShouldGet) {
-  const char* expected = std::getenv("EXPECTED_VECTOR_PATH");
-  if (expected == nullptr) GTEST_SKIP() << "EXPECTED_VECTOR_PATH is not set";
-  EXPECT_EQ(best_paths(simd::this_processor()), std::vector<std::string>(3, expected));
-}
 
 // Every job has a kernel for every set that the build has and this
 // processor runs, so that each job's tests run them all; the sets that this

@@ -10,7 +10,7 @@
 #   Haswell      AVX2 and BMI2: AVX2
 #
 # Each job must choose the best path that the model runs and the build has
-# (EXPECTED_VECTOR_PATH, for the kernel-choice test), each example must give
+# (EXPECTED_VECTOR_PATH, for expected_path_test), each example must give
 # its expected bytes with nothing on standard error, and every unit test
 # must pass. qemu 7.2 does not emulate AVX-512.
 #
@@ -31,17 +31,19 @@ models=(
   "SandyBridge|SandyBridge,-x2apic,-tsc-deadline|sse4"
   "Haswell|Haswell,-pcid,-x2apic,-tsc-deadline,-hle,-invpcid,-rtm|avx2 sse4"
 )
-# The x86-64 sets, fastest first, as simd/instruction_sets.h lists them, and
-# those that the build has: VECTOR_PATHS names the fastest of them that it
+# The x86-64 sets, fastest first, as simd/instruction_sets.h lists them: the
+# values that the configure offered for VECTOR_PATHS, less auto and portable.
+# Those that the build has: VECTOR_PATHS names the fastest of them that it
 # builds, or is auto (all) or portable (none).
-x86_sets="avx512 avx2 sse4"
+x86_sets=$(sed -n 's/^VECTOR_PATHS-STRINGS:INTERNAL=auto;portable;//p' "$build/CMakeCache.txt" | tr ';' ' ')
+[ -n "$x86_sets" ] || { echo "cpu_models: $build/CMakeCache.txt lists no instruction set for VECTOR_PATHS"; exit 1; }
 paths=$(sed -n 's/^VECTOR_PATHS:STRING=//p' "$build/CMakeCache.txt")
 case $paths in
   auto) built=$x86_sets ;;
   portable) built="" ;;
   *) built="$paths${x86_sets#*"$paths"}" ;;
 esac
-tests=(simd_test int_stream_test subtree_sums_test column_pairs_test)
+tests=(simd_test int_stream_test subtree_sums_test column_pairs_test expected_path_test)
 programs=(subtree-sums subtree-sums-ondemand column-pairs)
 logs="$build/cpu-models"
 rm -rf "$logs"
