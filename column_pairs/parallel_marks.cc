@@ -17,21 +17,18 @@ namespace column_pairs {
 
 namespace {
 
-constexpr std::size_t cell_words = (grid_cells + 63) / 64;
-
 // Which cells a stretch of marks names: each mark sets its cell, and the
 // later of two marks of one list on a cell leaves it as the earlier did, so
-// a list's marks are a set of cells.
+// a list's marks are a set of cells. A byte a cell, so that naming one is
+// a plain store; one more byte past the grid takes the marks outside it.
 struct cell_set {
-  std::array<std::uint64_t, cell_words> words{};
+  std::array<std::uint8_t, grid_cells + 1> named{};
 
-  void add(std::int64_t cell) {
-    words[static_cast<std::size_t>(cell) / 64] |= std::uint64_t{1} << (cell % 64);
+  void add(std::int64_t cell) { named[static_cast<std::size_t>(cell)] = 1; }
+  void add(const std::uint8_t* other) {
+    for (std::size_t c = 0; c < grid_cells; ++c) named[c] |= other[c];
   }
-  void add(const cell_set& other) {
-    for (std::size_t w = 0; w < cell_words; ++w) words[w] |= other.words[w];
-  }
-  bool holds(std::size_t cell) const { return ((words[cell / 64] >> (cell % 64)) & 1) != 0; }
+  bool holds(std::size_t cell) const { return named[cell] != 0; }
 };
 
 // The cell that a pair (row, column) names, and whether it lies in the
@@ -49,8 +46,13 @@ struct marked_chunk {
   bool whole = false;  // whether every token was a value
   std::int32_t first = 0;
   std::int32_t last = 0;
-  cell_set cells[2];     // by the parity of the pairs' first values
-  bool outside[2] = {};  // whether a pair of that parity leaves the grid
+  // By the parity of the pairs' first values, one after the other, each
+  // with its byte past the grid, which a pair outside it names.
+  static constexpr std::size_t set_size = grid_cells + 1;
+  std::array<std::uint8_t, 2 * set_size> named{};
+
+  const std::uint8_t* cells(std::size_t parity) const { return named.data() + parity * set_size; }
+  bool outside(std::size_t parity) const { return cells(parity)[grid_cells] != 0; }
 };
 
 // Where the token that ends the values of `place` begins: before its
@@ -102,9 +104,7 @@ struct marks_job {
     marked_chunk& c = job.slots[slot];
     c.count = 0;
     c.whole = false;
-    c.cells[0] = {};
-    c.cells[1] = {};
-    c.outside[0] = c.outside[1] = false;
+    c.named.fill(0);
     int_stream::value_run run;
     std::int32_t previous = 0;
     for (;;) {
@@ -120,17 +120,28 @@ struct marks_job {
         i = 1;
       }
       // Value k of the chunk (counted from 0) ends the pair that value
-      // k - 1 begins, of parity (k - 1) % 2.
-      auto parity = static_cast<std::size_t>((c.count + static_cast<std::int64_t>(i) + 1) % 2);
-      for (; i < size; ++i) {
-        const std::int64_t cell = cell_of(previous, v[i]);
-        if (in_grid(cell)) {
-          c.cells[parity].add(cell);
-        } else {
-          c.outside[parity] = true;
-        }
+      // k - 1 begins, of parity (k - 1) % 2: two values a step, one pair
+      // of each parity, each into its set. A pair outside the grid names
+      // the byte past it, with no branch to mispredict. The cell is
+      // reckoned in 64 bits, wrapping: a pair lies in the grid exactly where
+      // the wrapped value is a cell of it.
+      const auto parity =
+          static_cast<std::size_t>((c.count + static_cast<std::int64_t>(i) + 1) % 2);
+      std::uint8_t* const next = c.named.data() + parity * marked_chunk::set_size;
+      std::uint8_t* const after = c.named.data() + (parity ^ 1) * marked_chunk::set_size;
+      const auto mark = [](std::uint8_t* set, std::int32_t row, std::int32_t column) {
+        const std::uint64_t cell = static_cast<std::uint64_t>(std::int64_t{row}) * grid_side +
+                                   static_cast<std::uint64_t>(std::int64_t{column});
+        set[cell < grid_cells ? cell : grid_cells] = 1;
+      };
+      for (; i + 1 < size; i += 2) {
+        mark(next, previous, v[i]);
+        mark(after, v[i], v[i + 1]);
+        previous = v[i + 1];
+      }
+      if (i < size) {
+        mark(next, previous, v[i]);
         previous = v[i];
-        parity ^= 1;
       }
       c.count += static_cast<std::int64_t>(size);
     }
@@ -182,13 +193,13 @@ struct marks_job {
     const std::size_t parity = static_cast<std::size_t>(job.placed % 2);
     // The chunk that ends the marks, or holds what they cannot take, is
     // read again by one thread, from the start of the pair it is in.
-    if (!c.whole || c.outside[parity] || job.placed + c.count >= job.total)
+    if (!c.whole || c.outside(parity) || job.placed + c.count >= job.total)
       return job.pair_start(at);
     if (job.placed < job.boundary && job.placed + c.count > job.boundary) {
       if (!job.place_across_lists(at)) return job.pair_start(at);
     } else {
       if (parity == 1 && !job.place(job.placed - 1, job.row, c.first)) return job.pair_start(at);
-      job.lists[job.placed < job.boundary ? 0 : 1].add(c.cells[parity]);
+      job.lists[job.placed < job.boundary ? 0 : 1].add(c.cells(parity));
       job.row = c.last;
     }
     job.placed += c.count;

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <utility>
 #include <string>
+#include <utility>
 
 namespace int_stream {
 

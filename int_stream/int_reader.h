@@ -344,8 +344,8 @@ std::string read_values(int_reader& in, std::int64_t count, Name name, Step step
   // The values of a group that the last run began and did not end.
   [[maybe_unused]] std::array<std::int32_t, group> begun{};
   [[maybe_unused]] std::size_t held = 0;
-  [[maybe_unused]] value_place held_at;  // where the group begun begins
-  for (std::int64_t k = 0; k < count;) {       // k values read before this run
+  [[maybe_unused]] value_place held_at;   // where the group begun begins
+  for (std::int64_t k = 0; k < count;) {  // k values read before this run
     const auto wanted =
         static_cast<std::size_t>(std::min(count - k, static_cast<std::int64_t>(run_length)));
     if (read_status s = read_run(in, run, wanted); s != read_status::ok)

@@ -9,7 +9,7 @@ namespace int_stream {
 
 // The unit of work that the threads share a large file's values in, unless
 // the command line says otherwise.
-inline constexpr std::size_t default_chunk_size = std::size_t{1} << 18;
+inline constexpr std::size_t default_chunk_size = std::size_t{1} << 17;
 // The least unit of work that may be asked for: a few windows of a vector
 // scan, so that tests can send small inputs through many of them.
 inline constexpr std::size_t least_chunk_size = 64;

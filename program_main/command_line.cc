@@ -74,7 +74,7 @@ std::string help_text(const program_about& about) {
          "                         (default: the CPUs this process may use)\n"
          "      --chunk-size=SIZE  the bytes of such a file that a thread takes\n"
          "                         at a time; K and M mean KiB and MiB\n"
-         "                         (default 256K, at least 64, at most 64M)\n"
+         "                         (default 128K, at least 64, at most 64M)\n"
          "  -h, --help             show this text and exit\n"
          "  -V, --version          show the version and exit\n"
          "\n"
