@@ -1,16 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The part of the vector scanners that every instruction set shares: given
 // which bytes of a 64-byte block are whitespace, digits and signs, and what
-// the block before left open, find the tokens that end in it, and say where
-// a scan that stops in it stops. Plain integer code, so that it inlines
-// into a function built for any vector instruction set.
+// the block before left open, find the tokens that end in it. Plain
+// integer code, so that it inlines into a function built for any vector
+// instruction set.
 #pragma once
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-
-#include "int_stream/byte_classes.h"
 
 namespace int_stream {
 
@@ -69,29 +67,6 @@ inline int nth_set_bit(std::uint64_t x, std::size_t n) {
     at += up ? half : 0;
   }
   return at;
-}
-
-// Where a scan that started at `start` stops in the block at `p`, having
-// taken the first `taken` tokens of `ends` there (`select` finds the n-th
-// set bit, as nth_set_bit): just after the last of them, on its
-// terminator; where it took none, before the token that the block before
-// left open, if any, which only whitespace parts from the last value
-// taken. That token is digits and at most one sign before them
-// (find_tokens refused anything else before it ended), and started at or
-// after `start`.
-template <class Select>
-inline const char* stop_in_block(const char* p, const char* start, std::uint64_t ends,
-                                 std::size_t taken, Select select) {
-  if (taken > 0) {
-    // Commonly all of them, the last the highest.
-    if (taken == static_cast<std::size_t>(std::popcount(ends)))
-      return p + 63 - std::countl_zero(ends);
-    return p + select(ends, taken - 1);
-  }
-  while (p > start && (is_digit_byte(static_cast<unsigned char>(p[-1])) ||
-                       is_sign_byte(static_cast<unsigned char>(p[-1]))))
-    --p;
-  return p;
 }
 
 }  // namespace int_stream

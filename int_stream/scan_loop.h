@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "int_stream/block_tokens.h"
+#include "int_stream/byte_classes.h"
 #include "int_stream/fallback_count.h"
 #include "int_stream/window_classes.h"
 #include "simd/target_region.h"
@@ -23,6 +24,30 @@ template <class Isa>
 SIMD_INLINE int select_bit(std::uint64_t x, std::size_t n) {
   if constexpr (requires { Isa::nth_set_bit(x, n); }) return Isa::nth_set_bit(x, n);
   return nth_set_bit(x, n);
+}
+
+// Where a scan that started at `start` stops in the block at `p`, having
+// taken the first `taken` tokens of `ends` there: just after the last of
+// them, on its terminator; where it took none, before the token that the
+// block before left open, if any, which only whitespace parts from the
+// last value taken. That token is digits and at most one sign before them
+// (find_tokens refused anything else before it ended), and started at or
+// after `start`. Built in the set's region with the loop, since it calls
+// the set's select_bit, which a function built for no set could not take
+// inline; not forced inline, as it runs once a scan, on the way out.
+template <class Isa>
+inline const char* stop_in_block(const char* p, const char* start, std::uint64_t ends,
+                                 std::size_t taken) {
+  if (taken > 0) {
+    // Commonly all of them, the last the highest.
+    if (taken == static_cast<std::size_t>(std::popcount(ends)))
+      return p + 63 - std::countl_zero(ends);
+    return p + select_bit<Isa>(ends, taken - 1);
+  }
+  while (p > start && (is_digit_byte(static_cast<unsigned char>(p[-1])) ||
+                       is_sign_byte(static_cast<unsigned char>(p[-1]))))
+    --p;
+  return p;
 }
 
 // The loop of a token_scanner (scan_paths.h). Blocks lie end to end from
@@ -91,7 +116,7 @@ SIMD_INLINE std::size_t scan_windows(const char*& position, [[maybe_unused]] con
     // The one way out: at max values, at a byte refused (the end of the
     // text among them), or at a token the conversion left. The scalar
     // path goes on from there.
-    position = stop_in_block(p, position, ends, taken, select_bit<Isa>);
+    position = stop_in_block<Isa>(p, position, ends, taken);
     return static_cast<std::size_t>(out - values);
   }
 }
