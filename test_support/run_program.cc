@@ -119,7 +119,8 @@ program_result run_program(const std::string& path, const std::string& input,
   return result;
 }
 
-live_program start_program(const std::string& path, const std::vector<std::string>& args) {
+live_program start_program(const std::string& path, const std::vector<std::string>& args,
+                           int input_fd) {
   std::signal(SIGPIPE, SIG_IGN);
   int in_pipe[2];
   int out_pipe[2];
@@ -132,7 +133,7 @@ live_program start_program(const std::string& path, const std::vector<std::strin
   p.pid = ::fork();
   if (p.pid < 0) throw std::runtime_error("fork failed");
   if (p.pid == 0) {
-    ::dup2(in_pipe[0], 0);
+    ::dup2(input_fd >= 0 ? input_fd : in_pipe[0], 0);
     ::dup2(out_pipe[1], 1);
     ::dup2(err_pipe[1], 2);
     exec_child(argv);
@@ -141,6 +142,10 @@ live_program start_program(const std::string& path, const std::vector<std::strin
   ::close(out_pipe[1]);
   ::close(err_pipe[1]);
   p.to_child = in_pipe[1];
+  if (input_fd >= 0) {
+    ::close(in_pipe[1]);
+    p.to_child = -1;
+  }
   p.from_child = out_pipe[0];
   p.errors = err_pipe[0];
   return p;

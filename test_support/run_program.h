@@ -56,8 +56,11 @@ struct live_program {
   int status = -1;      // as in program_result, once it has been seen to exit
 };
 
-// Starts `path` with `args` after its name.
-live_program start_program(const std::string& path, const std::vector<std::string>& args = {});
+// Starts `path` with `args` after its name; its standard input is a pipe
+// held by the test, or where `input_fd` is not -1, that descriptor (a
+// terminal, say), which stays open here, and to_child is -1.
+live_program start_program(const std::string& path, const std::vector<std::string>& args = {},
+                           int input_fd = -1);
 
 // Writes `text` to the child's standard input.
 void send(const live_program& p, const std::string& text);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -169,7 +170,8 @@ TEST(Programs, LeaveTheRestOfAFileForTheNextReader) {
 TEST(ProgramThreads, AnswerAFileAsOneThreadDoes) {
   const auto queries = [](int count, int bad_at, const std::string& bad) {
     std::string text = "3\n4 -5 6\n2 1\r\n3 2\n" + std::to_string(count) + "\n";
-    for (int i = 1; i <= count; ++i) text += (i == bad_at ? bad : std::to_string(i % 5)) + (i % 7 == 0 ? "\r\n" : " ");
+    for (int i = 1; i <= count; ++i)
+      text += (i == bad_at ? bad : std::to_string(i % 5)) + (i % 7 == 0 ? "\r\n" : " ");
     return text + "rest of the file\n";
   };
   const auto marks = [](int first, int second, int bad_at, const std::string& bad) {
@@ -185,7 +187,7 @@ TEST(ProgramThreads, AnswerAFileAsOneThreadDoes) {
   const threads_case cases[] = {
       {SUBTREE_SUMS, queries(2000, 0, "")},
       {SUBTREE_SUMS_ONDEMAND, queries(2000, 0, "")},
-      {SUBTREE_SUMS, queries(2000, 3, "x")},          // in the first chunk
+      {SUBTREE_SUMS, queries(2000, 3, "x")},              // in the first chunk
       {SUBTREE_SUMS_ONDEMAND, queries(2000, 1999, "-")},  // in the last
       {SUBTREE_SUMS, queries(2000, 1000, "100005")},
       {SUBTREE_SUMS_ONDEMAND, queries(2000, 1500, "99999999999")},
@@ -213,7 +215,8 @@ TEST(ProgramThreads, AnswerAFileAsOneThreadDoes) {
       options.args = args;
       const program_result shared = run_program(c.path, "", options);
       EXPECT_EQ(shared.status, alone.status);
-      EXPECT_TRUE(shared.out == alone.out) << shared.out.size() << " bytes, not " << alone.out.size();
+      EXPECT_TRUE(shared.out == alone.out)
+          << shared.out.size() << " bytes, not " << alone.out.size();
       EXPECT_EQ(shared.err, alone.err);
       EXPECT_EQ(file.rest(), alone_rest);
     }
@@ -430,6 +433,32 @@ TEST(Programs, AnswerEachQueryBeforeTheNextIsSent) {
       // still open.
       EXPECT_EQ(test_support::wait_exit(p, guard.left_ms()), 0);
     }
+  }
+}
+
+// A person at a terminal: in canonical mode a line becomes readable only
+// once it is typed whole, and each answer must be out before the program
+// waits for the next line.
+TEST(Programs, AnswerQueriesTypedAtATerminal) {
+  const hang_guard guard;
+  for (const char* path : {SUBTREE_SUMS, SUBTREE_SUMS_ONDEMAND}) {
+    SCOPED_TRACE(path);
+    int typist = -1;
+    int terminal = -1;
+    ASSERT_EQ(::openpty(&typist, &terminal, nullptr, nullptr, nullptr), 0);
+    test_support::live_program p = test_support::start_program(path, {}, terminal);
+    ::close(terminal);
+    const auto type = [&](const std::string& line) {
+      int_stream::write_all(typist, line.data(), line.size());
+    };
+    type("3\n1 2 3\n2 1\n3 1\n3\n1\n");
+    EXPECT_EQ(test_support::receive(p, 2, guard.left_ms()), "6 ");
+    type("2\n");
+    EXPECT_EQ(test_support::receive(p, 2, guard.left_ms()), "2 ");
+    type("3\n");
+    EXPECT_EQ(test_support::receive(p, 2, guard.left_ms()), "3 ");
+    EXPECT_EQ(test_support::wait_exit(p, guard.left_ms()), 0);
+    ::close(typist);
   }
 }
 
