@@ -254,13 +254,12 @@ std::string location(const int_reader& r, std::uint64_t offset);
 // The same for a place pinned before.
 std::string location(const int_reader& r, const value_place& place);
 
-// The most values that a run holds. Long runs spread what each scan and
+// The most values that a run holds: long enough that what each scan and
 // each run writer does on its way in and out (constants loaded, the stop
-// found, the run handed on) over many blocks: on the AVX2 path, runs of 256
-// ran 8% fewer instructions over a forest's queries than runs of 64, and
-// 12% over a grid's marks. Runs of 1024 measured no faster on AVX-512, and
-// slowed the portable scan of a grid by 6%. A run holds at most what the
-// block holds already, so no run waits for input to fill.
+// found, the run handed on) is spread over many windows, short enough that
+// a run's values and answers stay in the nearest cache (PERFORMANCE.md has
+// the lengths tried). A run holds at most what the block holds already, so
+// no run waits for input to fill.
 inline constexpr std::size_t run_length = 256;
 
 // A run of values, as read_run reads them, in input order.

@@ -112,7 +112,7 @@ inline char* put_int(char* out, std::int32_t value) {
       std::memcpy(out, &text, 8);
       return out + 8 - skip;
     }
-    const std::uint32_t top = v / 100000000;  // 1..42
+    const std::uint32_t top = v / 100000000;  // 1..21: v is at most 2^31
     if (top >= 10) *out++ = static_cast<char>('0' + top / 10);
     *out++ = static_cast<char>('0' + top % 10);
     const std::uint64_t text = eight_digits(v % 100000000) + ascii_zeros;

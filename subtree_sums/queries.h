@@ -24,10 +24,7 @@ namespace subtree_sums {
 // looks up and writes all the answers of a run that are rendered already,
 // in one call whose lookups do not wait for each other, so that their
 // cache misses overlap with each other and with the writing of the
-// answers before them. (Reading the next run first, for the writer to ask
-// for its answers' lines while it wrote this one, measured no faster over
-// the query loop once runs were 256 values long, with a table of answers
-// larger than the processor's 1 MiB L2; nor slower.)
+// answers before them. A run's answers fit in the writer's room at once.
 static_assert(int_stream::run_length * longest_answer <= int_stream::writer_file_capacity);
 
 // Reads the query count q and then q node indices. For each index x it

@@ -60,11 +60,9 @@ template <class P>
 struct own_run_writer {};
 
 // An answer_run_writer (answer_writer.h) over the primitives P: the
-// answers of up to 64 queries looked up first (look_up_answers), then
-// written 64 bytes of packed answers a step, then a vector at a time, then
-// one at a time. (Each vector's answers loaded straight into its lanes, as
-// AVX-512's own writer does, measured slower with the 256-bit and 128-bit
-// x86-64 sets than the vector load of the looked-up texts.)
+// answers of up to 64 queries looked up first (look_up_answers), so that
+// their loads do not wait for each other, then written 64 bytes of packed
+// answers a step, then a vector at a time, then one at a time.
 template <class P>
 answers_written write_answer_run(char* out, std::span<const packed_answer> table,
                                  std::span<const std::int32_t> queries, const answer_chars& chars) {
