@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "int_stream/int_reader.h"
 #include "int_stream/write_all.h"
 #include "test_support/run_program.h"
 
@@ -33,12 +34,24 @@ std::string file_text(const std::string& path) {
   return text.str();
 }
 
-// Each program's path and name.
-const std::pair<const char*, const char*> programs[] = {
+// Each program's path and name, the one list of them.
+struct named_program {
+  const char* path;
+  std::string name;
+};
+
+const named_program all_programs[] = {
     {SUBTREE_SUMS, "subtree-sums"},
     {SUBTREE_SUMS_ONDEMAND, "subtree-sums-ondemand"},
     {COLUMN_PAIRS, "column-pairs"},
 };
+
+// The name of the program at `path`.
+std::string name_of(const char* path) {
+  for (const named_program& p : all_programs)
+    if (p.path == std::string(path)) return p.name;
+  return path;
+}
 
 // A test's one bound on how long its live programs may take, all together,
 // before they are taken to hang: never a measure of speed. Each test makes
@@ -60,7 +73,7 @@ class hang_guard {
 };
 
 TEST(Programs, AnswerTheBundledExamples) {
-  for (auto [path, name] : programs) {
+  for (const auto& [path, name] : all_programs) {
     const std::string base = std::string(EXAMPLES_DIR) + "/" + name;
     program_result r = run_program(path, file_text(base + ".in"));
     EXPECT_EQ(r.status, 0) << name;
@@ -118,6 +131,7 @@ TEST(Programs, LeaveTheRestOfAFileForTheNextReader) {
     std::string rest;
   };
   const std::string big(300000, ' ');  // past the first block read
+  const int run = static_cast<int>(int_stream::run_length);
   // " 1" n times, and the answers "5 " to them.
   const auto ones = [](int n) {
     std::string text;
@@ -144,14 +158,16 @@ TEST(Programs, LeaveTheRestOfAFileForTheNextReader) {
       {SUBTREE_SUMS, "1 5 3 1 100005 +1 tail", 1, "5 ", " +1 tail"},
       {COLUMN_PAIRS, "4 2 3 0  1 0  200 5 +1 1", 1, "", " +1 1"},
       {SUBTREE_SUMS_ONDEMAND, "3 1 1 1 2 1 100005 1 1 1 tail", 1, "", " 1 1 1 tail"},
-      // A forest that names the last slot, whose query runs are read ahead
-      // of their answers (with AVX-512): refused in the first run, with the
-      // second read, and in the second; and all answered.
-      {SUBTREE_SUMS, "2 5 7 100004 1 70 1 100005" + ones(68) + " tail", 1, "5 ",
-       ones(68) + " tail"},
-      {SUBTREE_SUMS_ONDEMAND, "2 5 7 100004 1 70" + ones(65) + " x" + ones(4) + " tail", 1,
-       fives(65), ones(4) + " tail"},
-      {SUBTREE_SUMS, "2 5 7 100004 1 70" + ones(70) + " rest", 0, fives(70), " rest"},
+      // More queries than a run holds, of a forest that names the last
+      // slot: refused in the first run, in the second, and all answered.
+      {SUBTREE_SUMS,
+       "2 5 7 100004 1 " + std::to_string(run + 6) + " 1 100005" + ones(run + 4) + " tail", 1, "5 ",
+       ones(run + 4) + " tail"},
+      {SUBTREE_SUMS_ONDEMAND,
+       "2 5 7 100004 1 " + std::to_string(run + 6) + ones(run + 1) + " x" + ones(4) + " tail", 1,
+       fives(run + 1), ones(4) + " tail"},
+      {SUBTREE_SUMS, "2 5 7 100004 1 " + std::to_string(run + 6) + ones(run + 6) + " rest", 0,
+       fives(run + 6), " rest"},
       {COLUMN_PAIRS, "4 2 3 0  1 0  200 5  1 1 tail", 1, "", "  1 1 tail"},
   };
   for (const rest_case& c : cases) {
@@ -395,7 +411,7 @@ TEST(Programs, SayAFailedReadAsTheSystemSaysIt) {
   // A directory for standard input: its first read(2) fails with EISDIR.
   const int dir = ::open("/", O_RDONLY | O_DIRECTORY);
   ASSERT_GE(dir, 0);
-  for (auto [path, name] : programs) {
+  for (const auto& [path, name] : all_programs) {
     test_support::run_options options;
     options.input_fd = dir;
     const program_result r = run_program(path, "", options);
@@ -483,12 +499,7 @@ TEST(Programs, ReadANonBlockingInputAsTheyReadAFile) {
   // fails with EAGAIN while the writer pauses, instead of waiting. Fed in
   // pieces that end inside tokens, a pause before each, every program must
   // answer as it does from a file.
-  const std::pair<const char*, const char*> programs[] = {
-      {SUBTREE_SUMS, "subtree-sums"},
-      {SUBTREE_SUMS_ONDEMAND, "subtree-sums-ondemand"},
-      {COLUMN_PAIRS, "column-pairs"},
-  };
-  for (auto [path, name] : programs) {
+  for (const auto& [path, name] : all_programs) {
     SCOPED_TRACE(name);
     const std::string input = file_text(std::string(EXAMPLES_DIR) + "/" + name + ".in");
     const input_file file(input);
@@ -519,17 +530,7 @@ TEST(Programs, ReadANonBlockingInputAsTheyReadAFile) {
 }
 
 // Started with arguments: --help and --version answer on standard output
-// and read nothing; anything else is refused with the usage line.
-struct named_program {
-  const char* path;
-  std::string name;
-};
-
-const named_program all_programs[] = {
-    {SUBTREE_SUMS, "subtree-sums"},
-    {SUBTREE_SUMS_ONDEMAND, "subtree-sums-ondemand"},
-    {COLUMN_PAIRS, "column-pairs"},
-};
+// and read nothing; a bad command line is refused in getopt's words.
 
 program_result run_with_args(const char* path, std::vector<std::string> args,
                              stdout_kind out = stdout_kind::captured) {
@@ -823,9 +824,7 @@ TEST(ProgramMessages, SayWhereTheValueTheyAreAboutLies) {
       {COLUMN_PAIRS, "4\n106 0 0", "2:1", "cols 106 exceeds the grid side of 105"},
   };
   for (const located_case& c : cases) {
-    const char* name = c.path == std::string(COLUMN_PAIRS)   ? "column-pairs"
-                       : c.path == std::string(SUBTREE_SUMS) ? "subtree-sums"
-                                                             : "subtree-sums-ondemand";
+    const std::string name = name_of(c.path);
     SCOPED_TRACE(std::string(name) + ": " + c.rest);
     // Through a pipe, which is counted as it passes; from a file, which is
     // counted again; and as a FILE operand.
