@@ -60,40 +60,63 @@ std::vector<char*> child_argv(const std::string& path, const std::vector<std::st
   ::_exit(127);
 }
 
+// The pipes between a test and its child: the child's standard input,
+// output and error, each a pair of ends as pipe(2) gives them.
+struct child_pipes {
+  int in[2];
+  int out[2];
+  int err[2];
+  child_pipes() {
+    make_pipe(in);
+    make_pipe(out);
+    make_pipe(err);
+  }
+};
+
+// Starts `argv` with standard input on `in`, output on `out` (closed where
+// it is -1) and error on `err`; SIGPIPE at its default where asked, as the
+// test's own is ignored.
+pid_t spawn(const std::vector<char*>& argv, int in, int out, int err, bool sigpipe_default) {
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    if (sigpipe_default) std::signal(SIGPIPE, SIG_DFL);
+    ::dup2(in, 0);
+    ::dup2(err, 2);
+    if (out < 0) {
+      ::close(1);
+    } else {
+      ::dup2(out, 1);
+    }
+    exec_child(argv);
+  }
+  return pid;
+}
+
 }  // namespace
 
 program_result run_program(const std::string& path, const std::string& input,
                            const run_options& options) {
   std::signal(SIGPIPE, SIG_IGN);  // the child may stop reading early
-  int in_pipe[2];
-  int out_pipe[2];
-  int err_pipe[2];
-  make_pipe(in_pipe);
-  make_pipe(out_pipe);
-  make_pipe(err_pipe);
+  child_pipes pipes;
+  int(&in_pipe)[2] = pipes.in;
+  int(&out_pipe)[2] = pipes.out;
+  int(&err_pipe)[2] = pipes.err;
   if (options.out == stdout_kind::broken_pipe) {
     ::close(out_pipe[0]);
     out_pipe[0] = -1;
   }
   if (options.out == stdout_kind::slow_nonblock)
     ::fcntl(out_pipe[1], F_SETFL, ::fcntl(out_pipe[1], F_GETFL) | O_NONBLOCK);
-  const std::vector<char*> argv = child_argv(path, options.args);
-  const pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    if (options.sigpipe_default) std::signal(SIGPIPE, SIG_DFL);
-    ::dup2(options.input_fd >= 0 ? options.input_fd : in_pipe[0], 0);
-    ::dup2(err_pipe[1], 2);
-    if (options.out == stdout_kind::dev_full) {
-      int full = ::open("/dev/full", O_WRONLY);
-      ::dup2(full, 1);
-    } else if (options.out == stdout_kind::closed) {
-      ::close(1);
-    } else {
-      ::dup2(out_pipe[1], 1);
-    }
-    exec_child(argv);
-  }
+  const int full =
+      options.out == stdout_kind::dev_full ? ::open("/dev/full", O_WRONLY | O_CLOEXEC) : -1;
+  const int out = options.out == stdout_kind::dev_full ? full
+                  : options.out == stdout_kind::closed ? -1
+                                                       : out_pipe[1];
+  const pid_t pid =
+      spawn(child_argv(path, options.args), options.input_fd >= 0 ? options.input_fd : in_pipe[0],
+            out, err_pipe[1], options.sigpipe_default);
+  if (full >= 0) ::close(full);
   ::close(in_pipe[0]);
   ::close(out_pipe[1]);
   ::close(err_pipe[1]);
@@ -122,22 +145,13 @@ program_result run_program(const std::string& path, const std::string& input,
 live_program start_program(const std::string& path, const std::vector<std::string>& args,
                            int input_fd) {
   std::signal(SIGPIPE, SIG_IGN);
-  int in_pipe[2];
-  int out_pipe[2];
-  int err_pipe[2];
-  make_pipe(in_pipe);
-  make_pipe(out_pipe);
-  make_pipe(err_pipe);
-  const std::vector<char*> argv = child_argv(path, args);
+  child_pipes pipes;
+  int(&in_pipe)[2] = pipes.in;
+  int(&out_pipe)[2] = pipes.out;
+  int(&err_pipe)[2] = pipes.err;
   live_program p;
-  p.pid = ::fork();
-  if (p.pid < 0) throw std::runtime_error("fork failed");
-  if (p.pid == 0) {
-    ::dup2(input_fd >= 0 ? input_fd : in_pipe[0], 0);
-    ::dup2(out_pipe[1], 1);
-    ::dup2(err_pipe[1], 2);
-    exec_child(argv);
-  }
+  p.pid = spawn(child_argv(path, args), input_fd >= 0 ? input_fd : in_pipe[0], out_pipe[1],
+                err_pipe[1], false);
   ::close(in_pipe[0]);
   ::close(out_pipe[1]);
   ::close(err_pipe[1]);
