@@ -71,8 +71,8 @@ std::string place_marks(int_stream::int_reader& in, grid& g, std::int32_t count,
         const std::int32_t* const values = marks.data();
         const std::size_t size = marks.size();
         for (std::size_t i = 0; i < size; i += 2) {
-          const std::int64_t at = cell(values[i], values[i + 1]);
-          if (at < 0 || at >= grid_cells) {
+          std::uint32_t at = 0;
+          if (!grid_cell(values[i], values[i + 1], at)) {
             refusal = refuse(first + static_cast<std::int64_t>(i), values[i], values[i + 1]);
             return i;
           }

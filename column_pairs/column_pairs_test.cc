@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "test_support/in_process.h"
 #include "test_support/program_cases.h"
@@ -146,4 +147,38 @@ TEST(ColumnPairs, EveryFlatPositionAtTheEdgesOfTheGrid) {
 }
 
 }  // namespace
+// A pair names a cell by its flat position alone, for every pair of 32-bit
+// values: rows at the edges of the 32-bit reckoning and past them, with
+// columns that bring the position into the grid, to its edges, or past
+// them by a multiple of 2^32.
+TEST(ColumnPairs, NamesACellByItsFlatPositionForAnyPairOfValues) {
+  const std::int64_t wrap = std::int64_t{1} << 32;
+  std::vector<std::int32_t> rows = {0, 1, 104, 105, -1, 2147483647, -2147483647 - 1};
+  for (const std::int32_t edge : {1 << 24, (1 << 24) + 1, 40904477, 20452226}) {
+    rows.push_back(edge);
+    rows.push_back(-edge);
+    rows.push_back(edge - 1);
+  }
+  for (const std::int32_t row : rows) {
+    const std::int64_t base = std::int64_t{row} * grid_side;
+    std::vector<std::int64_t> columns = {0, 1, -1, 2147483647, -2147483647 - 1};
+    for (const std::int64_t target : {std::int64_t{0}, std::int64_t{grid_cells - 1},
+                                      std::int64_t{grid_cells}, std::int64_t{-1}}) {
+      for (const std::int64_t shift : {std::int64_t{0}, wrap, -wrap})
+        columns.push_back(target + shift - base);
+    }
+    for (const std::int64_t wide_column : columns) {
+      if (wide_column < -2147483648LL || wide_column > 2147483647LL) continue;
+      const auto column = static_cast<std::int32_t>(wide_column);
+      const std::int64_t position = base + column;
+      std::uint32_t cell = 0;
+      const bool in = grid_cell(row, column, cell);
+      EXPECT_EQ(in, position >= 0 && position < grid_cells) << row << ", " << column;
+      if (in) {
+        EXPECT_EQ(cell, position) << row << ", " << column;
+      }
+    }
+  }
+}
+
 }  // namespace column_pairs

@@ -122,17 +122,14 @@ struct marks_job {
       // Value k of the chunk (counted from 0) ends the pair that value
       // k - 1 begins, of parity (k - 1) % 2: two values a step, one pair
       // of each parity, each into its set. A pair outside the grid names
-      // the byte past it, with no branch to mispredict. The cell is
-      // reckoned in 64 bits, wrapping: a pair lies in the grid exactly where
-      // the wrapped value is a cell of it.
+      // the byte past it.
       const auto parity =
           static_cast<std::size_t>((c.count + static_cast<std::int64_t>(i) + 1) % 2);
       std::uint8_t* const next = c.named.data() + parity * marked_chunk::set_size;
       std::uint8_t* const after = c.named.data() + (parity ^ 1) * marked_chunk::set_size;
       const auto mark = [](std::uint8_t* set, std::int32_t row, std::int32_t column) {
-        const std::uint64_t cell = static_cast<std::uint64_t>(std::int64_t{row}) * grid_side +
-                                   static_cast<std::uint64_t>(std::int64_t{column});
-        set[cell < grid_cells ? cell : grid_cells] = 1;
+        std::uint32_t cell = 0;
+        set[grid_cell(row, column, cell) ? cell : grid_cells] = 1;
       };
       for (; i + 1 < size; i += 2) {
         mark(next, previous, v[i]);
