@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -17,42 +18,30 @@ namespace column_pairs {
 
 namespace {
 
-// Which cells a stretch of marks names: each mark sets its cell, and the
-// later of two marks of one list on a cell leaves it as the earlier did, so
-// a list's marks are a set of cells. A byte a cell, so that naming one is
-// a plain store; one more byte past the grid takes the marks outside it.
+// Which cells a list's marks name: each mark sets its cell, and the later
+// of two marks of one list on a cell leaves it as the earlier did, so a
+// list's marks are a set of cells, gathered in any order. A byte a cell, so
+// that naming one is a plain store.
 struct cell_set {
-  std::array<std::uint8_t, grid_cells + 1> named{};
+  std::array<std::uint8_t, grid_cells> named{};
 
-  void add(std::int64_t cell) { named[static_cast<std::size_t>(cell)] = 1; }
-  void add(const std::uint8_t* other) {
-    for (std::size_t c = 0; c < grid_cells; ++c) named[c] |= other[c];
+  void add(const cell_set& other) {
+    for (std::size_t c = 0; c < grid_cells; ++c) named[c] |= other.named[c];
   }
   bool holds(std::size_t cell) const { return named[cell] != 0; }
 };
 
-// The cell that a pair (row, column) names, and whether it lies in the
-// grid: the rule is the flat position alone.
-std::int64_t cell_of(std::int32_t row, std::int32_t column) {
-  return std::int64_t{row} * grid_side + column;
-}
-bool in_grid(std::int64_t cell) { return static_cast<std::uint64_t>(cell) < grid_cells; }
-
-// One chunk's values, as pairs of either parity: the pairs that start at
-// its even values, and those that start at its odd ones, whose first value
-// ends a pair that the chunk before began.
+// One chunk's values, as its work reads them, and what its take learns of
+// them: how many values of the lists came before, the row of a pair that
+// the chunk before began, and where that chunk lies.
 struct marked_chunk {
-  std::int64_t count = 0;
+  std::vector<std::int32_t> values;
   bool whole = false;  // whether every token was a value
-  std::int32_t first = 0;
-  std::int32_t last = 0;
-  // By the parity of the pairs' first values, one after the other, each
-  // with its byte past the grid, which a pair outside it names.
-  static constexpr std::size_t set_size = grid_cells + 1;
-  std::array<std::uint8_t, 2 * set_size> named{};
-
-  const std::uint8_t* cells(std::size_t parity) const { return named.data() + parity * set_size; }
-  bool outside(std::size_t parity) const { return cells(parity)[grid_cells] != 0; }
+  std::int64_t placed = 0;
+  std::int32_t row = 0;
+  int_stream::chunk_place place{0, 0};
+  int_stream::chunk_place before{0, 0};
+  std::uint64_t index = 0;  // the chunk's place in the order of takes
 };
 
 // Where the token that ends the values of `place` begins: before its
@@ -63,7 +52,7 @@ std::uint64_t last_token_start(int fd, int_stream::chunk_place place) {
   bool digits = false;
   char piece[64];
   while (at > place.begin) {
-    const std::size_t want =
+    const auto want =
         static_cast<std::size_t>(std::min<std::uint64_t>(at - place.begin, sizeof piece));
     const ssize_t got = ::pread(fd, piece, want, static_cast<off_t>(at - want));
     if (got < 0 && errno == EINTR) continue;
@@ -85,126 +74,121 @@ std::uint64_t last_token_start(int fd, int_stream::chunk_place place) {
   return at;
 }
 
+// The marks of both lists gathered by the threads: each chunk's values read
+// by one thread; then, once the takes have said how many values came before
+// it (and so which of them are rows, and which list each pair is in), its
+// pairs placed by any thread into that thread's own sets; the sets of all
+// threads joined at the end. A pair outside the grid stops the marks, at
+// the first such chunk: one thread reads on from its pair.
 struct marks_job {
-  marks_job(int file, std::int64_t first_values, std::int64_t values, std::size_t slot_count)
-      : fd(file), boundary(first_values), total(values), slots(slot_count) {}
+  marks_job(int file, std::int64_t first_values, std::int64_t values, unsigned threads)
+      : fd(file),
+        boundary(first_values),
+        total(values),
+        slots(int_stream::chunk_slots(threads)),
+        lists(threads) {}
 
   int fd;
   std::int64_t boundary;  // the first value of the second list
   std::int64_t total;     // the values of both lists
   std::vector<marked_chunk> slots;
-  cell_set lists[2];                     // the cells of each list placed so far
-  std::int64_t placed = 0;               // values taken
-  std::int32_t row = 0;                  // where `placed` is odd, the row of the pair begun
-  int_stream::chunk_place before{0, 0};  // the last chunk taken
-  std::unique_ptr<int_stream::int_reader> again = std::make_unique<int_stream::int_reader>();
+  std::vector<std::array<cell_set, 2>> lists;  // each thread's, by list
+  std::int64_t placed = 0;                     // values taken
+  std::int32_t row = 0;                        // where `placed` is odd, the row of the pair begun
+  int_stream::chunk_place before{0, 0};        // the last chunk taken
+  std::uint64_t takes = 0;
+  // The first chunk, in the order of takes, that holds a pair outside the
+  // grid: where one thread reads on, and the values before it.
+  std::mutex outside_lock;
+  std::optional<std::uint64_t> outside_index;
+  std::uint64_t outside_at = 0;
+  std::int64_t outside_placed = 0;
 
   static void work(void* self, std::size_t slot, int_stream::int_reader& in) {
-    auto& job = *static_cast<marks_job*>(self);
-    marked_chunk& c = job.slots[slot];
-    c.count = 0;
+    marked_chunk& c = static_cast<marks_job*>(self)->slots[slot];
+    c.values.clear();
     c.whole = false;
-    c.named.fill(0);
     int_stream::value_run run;
-    std::int32_t previous = 0;
     for (;;) {
       const int_stream::read_status s = read_run(in, run, int_stream::run_length);
       if (s == int_stream::read_status::end_of_input) break;
       if (s != int_stream::read_status::ok) return;
-      const std::int32_t* v = run.data();
-      const std::size_t size = run.size();
-      std::size_t i = 0;
-      if (c.count == 0) {
-        c.first = v[0];
-        previous = v[0];
-        i = 1;
-      }
-      // Value k of the chunk (counted from 0) ends the pair that value
-      // k - 1 begins, of parity (k - 1) % 2: two values a step, one pair
-      // of each parity, each into its set. A pair outside the grid names
-      // the byte past it.
-      const auto parity =
-          static_cast<std::size_t>((c.count + static_cast<std::int64_t>(i) + 1) % 2);
-      std::uint8_t* const next = c.named.data() + parity * marked_chunk::set_size;
-      std::uint8_t* const after = c.named.data() + (parity ^ 1) * marked_chunk::set_size;
-      const auto mark = [](std::uint8_t* set, std::int32_t row, std::int32_t column) {
-        std::uint32_t cell = 0;
-        set[grid_cell(row, column, cell) ? cell : grid_cells] = 1;
-      };
-      for (; i + 1 < size; i += 2) {
-        mark(next, previous, v[i]);
-        mark(after, v[i], v[i + 1]);
-        previous = v[i + 1];
-      }
-      if (i < size) {
-        mark(next, previous, v[i]);
-        previous = v[i];
-      }
-      c.count += static_cast<std::int64_t>(size);
+      c.values.insert(c.values.end(), run.data(), run.data() + run.size());
     }
-    c.last = previous;
     c.whole = true;
   }
 
-  // Places the pair (row, column) that value `at` begins, in its list.
-  bool place(std::int64_t at, std::int32_t r, std::int32_t column) {
-    const std::int64_t cell = cell_of(r, column);
-    if (!in_grid(cell)) return false;
-    lists[at < boundary ? 0 : 1].add(cell);
-    return true;
-  }
-
-  // Where one thread reads on from: the pair begun in the chunk before,
-  // or this chunk's start.
-  std::uint64_t pair_start(int_stream::chunk_place place) const {
-    return placed % 2 == 0 ? place.begin : last_token_start(fd, before);
-  }
-
-  // The chunk in which the first list gives way to the second, its marks
-  // placed in order, one list after the other; false where it holds a pair
-  // outside the grid.
-  bool place_across_lists(int_stream::chunk_place at) {
-    open_range_reader(*again, fd, at.begin, at.end);
-    int_stream::value_run run;
-    std::int64_t k = placed;
-    std::int32_t r = row;
-    while (read_run(*again, run, int_stream::run_length) == int_stream::read_status::ok) {
-      for (const std::int32_t v : run.values()) {
-        if (k % 2 == 0) {
-          r = v;
-        } else if (!place(k - 1, r, v)) {
-          return false;
-        }
-        ++k;
-      }
-    }
-    row = r;
-    return true;
+  // Where one thread reads on from, for a chunk at `at` with `placed`
+  // values before it: the pair begun in the chunk before, or its start.
+  std::uint64_t pair_start(std::int64_t values_before, int_stream::chunk_place at,
+                           int_stream::chunk_place chunk_before) const {
+    return values_before % 2 == 0 ? at.begin : last_token_start(fd, chunk_before);
   }
 
   static std::optional<std::uint64_t> take(void* self, std::size_t slot,
                                            int_stream::chunk_place at) {
     auto& job = *static_cast<marks_job*>(self);
-    const marked_chunk& c = job.slots[slot];
-    if (c.whole && c.count == 0) return std::nullopt;  // whitespace alone
-    const std::size_t parity = static_cast<std::size_t>(job.placed % 2);
-    // The chunk that ends the marks, or holds what they cannot take, is
-    // read again by one thread, from the start of the pair it is in.
-    if (!c.whole || c.outside(parity) || job.placed + c.count >= job.total)
-      return job.pair_start(at);
-    if (job.placed < job.boundary && job.placed + c.count > job.boundary) {
-      if (!job.place_across_lists(at)) return job.pair_start(at);
-    } else {
-      if (parity == 1 && !job.place(job.placed - 1, job.row, c.first)) return job.pair_start(at);
-      job.lists[job.placed < job.boundary ? 0 : 1].add(c.cells(parity));
-      job.row = c.last;
-    }
-    job.placed += c.count;
+    marked_chunk& c = job.slots[slot];
+    const auto count = static_cast<std::int64_t>(c.values.size());
+    // The chunk that ends the marks, or holds a token that is no value,
+    // is read again by one thread, from the start of the pair it is in.
+    if (!c.whole || job.placed + count >= job.total)
+      return job.pair_start(job.placed, at, job.before);
+    c.placed = job.placed;
+    c.row = job.row;
+    c.place = at;
+    c.before = job.before;
+    c.index = job.takes++;
+    if (count == 0) return std::nullopt;  // whitespace alone
+    job.placed += count;
+    job.row = c.values.back();
     job.before = at;
     return std::nullopt;
   }
-};
 
+  // Places the chunk's pairs, each in its list, into thread `thread`'s
+  // sets. Value k of the lists (counted from 0) is a row where k is even;
+  // the chunk's first value ends the pair that the row taken before begins
+  // where `placed` is odd. A pair outside the grid is noted, not placed,
+  // and stops the marks.
+  static bool finish(void* self, std::size_t slot, unsigned thread) {
+    auto& job = *static_cast<marks_job*>(self);
+    const marked_chunk& c = job.slots[slot];
+    if (c.values.empty() || job.place_pairs(c, job.lists[thread])) return false;
+    const std::lock_guard<std::mutex> held(job.outside_lock);
+    if (!job.outside_index || c.index < *job.outside_index) {
+      job.outside_index = c.index;
+      job.outside_at = job.pair_start(c.placed, c.place, c.before);
+      job.outside_placed = c.placed - c.placed % 2;
+    }
+    return true;
+  }
+
+  // finish's placing; false at a pair outside the grid.
+  bool place_pairs(const marked_chunk& c, std::array<cell_set, 2>& sets) const {
+    const std::int32_t* const v = c.values.data();
+    const std::size_t size = c.values.size();
+    std::int64_t k = c.placed;  // the list value that v[i] is
+    std::size_t i = 0;
+    std::uint32_t cell = 0;
+    if (k % 2 == 1) {
+      if (!grid_cell(c.row, v[0], cell)) return false;
+      sets[k - 1 < boundary ? 0 : 1].named[cell] = 1;
+      i = 1;
+      ++k;
+    }
+    while (i + 1 < size) {
+      const std::size_t list = k < boundary ? 0 : 1;
+      const std::int64_t list_end = list == 0 ? boundary : total;
+      std::uint8_t* const set = sets[list].named.data();
+      for (; i + 1 < size && k < list_end; i += 2, k += 2) {
+        if (!grid_cell(v[i], v[i + 1], cell)) return false;
+        set[cell] = 1;
+      }
+    }
+    return true;
+  }
+};
 }  // namespace
 
 std::int64_t place_marks_in_chunks(int_stream::int_reader& in, int_stream::chunk_threads& threads,
@@ -212,22 +196,32 @@ std::int64_t place_marks_in_chunks(int_stream::int_reader& in, int_stream::chunk
                                    std::int32_t first_marks, std::int32_t second_marks) {
   const std::int64_t first_values = 2 * std::int64_t{std::max(first_marks, 0)};
   marks_job job(plan.fd, first_values, first_values + 2 * std::int64_t{std::max(second_marks, 0)},
-                int_stream::chunk_slots(plan.threads));
-  const std::uint64_t resume =
-      int_stream::run_chunks(threads, plan, {&job, &marks_job::work, &marks_job::take});
-  // A pair begun in the last chunk taken is read again with its column.
+                plan.threads);
+  const std::uint64_t resume = int_stream::run_chunks(
+      threads, plan, {&job, &marks_job::work, &marks_job::take, &marks_job::finish});
   std::int64_t placed = job.placed;
   std::uint64_t from = resume;
-  if (placed % 2 == 1) {
+  if (job.outside_index && job.outside_at <= resume) {
+    // One thread reads on from the first pair outside the grid's chunk.
+    from = job.outside_at;
+    placed = job.outside_placed;
+  } else if (placed % 2 == 1) {
+    // A pair begun in the last chunk taken is read again with its column.
     --placed;
     if (resume == plan.end) from = last_token_start(plan.fd, job.before);
   }
   int_stream::resume_at(in, from);
   // The second list's marks over the first's, as one thread places them.
+  cell_set first;
+  cell_set second;
+  for (const std::array<cell_set, 2>& sets : job.lists) {
+    first.add(sets[0]);
+    second.add(sets[1]);
+  }
   for (std::size_t cell = 0; cell < grid_cells; ++cell) {
-    if (job.lists[1].holds(cell)) {
+    if (second.holds(cell)) {
       g.cells[cell] = 2;
-    } else if (job.lists[0].holds(cell)) {
+    } else if (first.holds(cell)) {
       g.cells[cell] = 1;
     }
   }

@@ -44,7 +44,6 @@ struct chunk_run {
   std::uint64_t count;
   std::size_t ring;  // chunk i's entries lie at i % ring
   std::mutex lock;
-  std::condition_variable freed;
   std::uint64_t claimed = 0;  // chunks handed to a thread
   std::uint64_t taken = 0;    // chunks taken, in order
   bool taking = false;        // whether a thread is taking results now
@@ -54,6 +53,11 @@ struct chunk_run {
   std::vector<std::size_t> slot_of;
   std::vector<chunk_place> places;
   std::vector<std::vector<std::size_t>> free_slots;  // each thread's own
+  std::vector<std::size_t> to_finish;                // slots taken, to be finished
+  // Each thread waits on its own, so that a slot freed, or a slot to
+  // finish, wakes one thread, not all of them.
+  std::vector<std::condition_variable> wakes;
+  std::vector<char> waiting;
 
   chunk_run(const chunk_plan& p, const chunk_job& j, unsigned t)
       : plan(p),
@@ -65,24 +69,61 @@ struct chunk_run {
         done(ring, 0),
         slot_of(ring, 0),
         places(ring),
-        free_slots(t) {
+        free_slots(t),
+        wakes(t),
+        waiting(t, 0) {
     for (unsigned i = 0; i < t; ++i)
       for (std::size_t k = 0; k < slots_per_thread; ++k)
         free_slots[i].push_back(i * slots_per_thread + k);
   }
 
-  // Thread `index`'s share: claims chunks in order, each into a slot of
-  // its own, and works on it; the thread that finishes the chunk next to
-  // be taken takes it, and every chunk after it that is done, while the
-  // others go on working. A thread whose slots all wait to be taken waits.
+  // Frees `slot` for its thread to claim a chunk into.
+  void free_slot(std::size_t slot) {
+    const auto owner = static_cast<unsigned>(slot / slots_per_thread);
+    free_slots[owner].push_back(slot);
+    if (waiting[owner] != 0) wakes[owner].notify_one();
+  }
+
+  // Wakes up to `how_many` waiting threads, to finish slots or to see
+  // that the chunks are done with.
+  void wake_some(std::size_t how_many) {
+    for (unsigned t = 0; t < threads && how_many > 0; ++t) {
+      if (waiting[t] == 0) continue;
+      wakes[t].notify_one();
+      --how_many;
+    }
+  }
+
+  // Thread `index`'s share: finishes the slots taken, first, and claims
+  // chunks in order, each into a slot of its own, and works on it; the
+  // thread that finishes the chunk next to be taken takes it, and every
+  // chunk after it that is done, while the others go on working. A thread
+  // whose slots all wait to be taken, or finished, waits.
   void work(unsigned index) {
     auto reader = std::make_unique<int_reader>();
     std::vector<std::size_t>& mine = free_slots[index];
     std::unique_lock<std::mutex> held(lock);
     for (;;) {
-      freed.wait(held, [&] { return stopped || claimed >= count || !mine.empty(); });
+      waiting[index] = 1;
+      wakes[index].wait(
+          held, [&] { return !to_finish.empty() || stopped || claimed >= count || !mine.empty(); });
+      waiting[index] = 0;
+      if (!to_finish.empty()) {
+        const std::size_t slot = to_finish.back();
+        to_finish.pop_back();
+        held.unlock();
+        const bool stop = job.finish(job.self, slot, index);
+        held.lock();
+        free_slot(slot);
+        if (stop && !stopped) {
+          stopped = true;
+          wake_some(threads);
+        }
+        continue;
+      }
       if (stopped || claimed >= count) return;
       const std::uint64_t i = claimed++;
+      if (claimed == count) wake_some(threads);  // nothing more to claim
       const std::size_t slot = mine.back();
       mine.pop_back();
       held.unlock();
@@ -106,15 +147,19 @@ struct chunk_run {
         if (where.begin < where.end) stop = job.take(job.self, slot_of[next], where);
         held.lock();
         done[next] = 0;
-        free_slots[slot_of[next] / slots_per_thread].push_back(slot_of[next]);
+        if (!stop && job.finish != nullptr && where.begin < where.end) {
+          to_finish.push_back(slot_of[next]);
+        } else {
+          free_slot(slot_of[next]);
+        }
         ++taken;
         if (stop) {
           stopped = true;
-          resume = *stop;
+          resume = std::min(resume, *stop);
         }
       }
       taking = false;
-      freed.notify_all();
+      wake_some(stopped ? threads : to_finish.size());
     }
   }
 };

@@ -65,12 +65,18 @@ inline std::size_t chunk_slots(unsigned threads) { return std::size_t{threads} *
 // keeps what it made of them in result slot `slot` (below chunk_slots);
 // take(self, slot, place) takes that result, in the chunks' order and one
 // at a time, and returns nothing to go on, or the file offset from which
-// one thread must read on instead. Work on different slots may run at
-// once; a slot's work always ends before it is taken.
+// one thread must read on instead. Where `finish` is not null, each slot
+// taken without a stop is then finished, by any thread, `thread` its
+// number below plan.threads: what can be done with a chunk only once the
+// chunks before it are taken, but needs no order. finish returns whether
+// the chunks must stop being taken. Work and finishing on different slots
+// may run at once; a slot's work ends before it is taken, and its taking
+// before it is finished.
 struct chunk_job {
   void* self;
   void (*work)(void* self, std::size_t slot, int_reader& reader);
   std::optional<std::uint64_t> (*take)(void* self, std::size_t slot, chunk_place place);
+  bool (*finish)(void* self, std::size_t slot, unsigned thread) = nullptr;
 };
 
 struct chunk_run;

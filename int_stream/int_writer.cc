@@ -75,7 +75,7 @@ char* room(int_writer& w, std::size_t bytes) {
 }
 
 void write_bytes(int_writer& w, const char* bytes, std::size_t size) {
-  if (w.capacity - w.used >= size) {
+  if (size < (std::size_t{1} << 14) && w.capacity - w.used >= size) {
     if (size > 0) std::memcpy(w.block + w.used, bytes, size);
     w.used += size;
     return;
