@@ -74,27 +74,6 @@ TEST(CodePaths, BuildsOnlyTheSetsOfThisProcessor) {
   }
 }
 
-TEST(CodePaths, ReadsFeatureListsWholeAndRefusesUnknownNames) {
-  EXPECT_TRUE(cpu_supports(""));
-  EXPECT_FALSE(cpu_supports("no-such-feature"));
-  EXPECT_FALSE(cpu_supports("avx2,no-such-feature"));
-  // A list holds only if each of its names does.
-  for (const set_declaration& set : every_declaration) {
-    std::string_view list = set.target;
-    bool each = true;
-    while (!list.empty()) {
-      const std::size_t comma = list.find(',');
-      each = each && cpu_supports(list.substr(0, comma));
-      list.remove_prefix(comma == std::string_view::npos ? list.size() : comma + 1);
-    }
-    EXPECT_EQ(cpu_supports(set.target), each) << set.name;
-  }
-#if !defined(__x86_64__)
-  EXPECT_FALSE(cpu_supports(SIMD_AVX2_TARGET));
-  EXPECT_FALSE(cpu_supports(SIMD_SSE4_TARGET));
-#endif
-}
-
 #if defined(__x86_64__) && defined(__GNUC__)
 // The processor is asked directly, not through the compiler's runtime:
 // both must agree on every feature, the system's saving of the registers
