@@ -21,10 +21,11 @@
 #include "int_stream/scan_paths.h"
 #include "subtree_sums/answer_packer.h"
 #include "subtree_sums/answer_writer_paths.h"
-#include "subtree_sums/node_table.h"
 #include "subtree_sums/queries.h"
+#include "subtree_sums/read_tree.h"
 #include "subtree_sums/subtree_sums_eager.h"
 #include "subtree_sums/subtree_sums_ondemand.h"
+#include "subtree_sums/subtree_tables.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "subtree_sums/node_table.h"
 #include "subtree_sums/subtree_sums_eager.h"
 #include "subtree_sums/subtree_sums_ondemand.h"
+#include "subtree_sums/subtree_tables.h"
 
 using namespace subtree_sums;
 

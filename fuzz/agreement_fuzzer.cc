@@ -10,6 +10,7 @@
 
 #include "fuzz/program_input.h"
 #include "subtree_sums/node_table.h"
+#include "subtree_sums/read_tree.h"
 #include "subtree_sums/subtree_sums_eager.h"
 #include "subtree_sums/subtree_sums_ondemand.h"
 #include "test_support/agreement_rule.h"

@@ -47,5 +47,40 @@ TEST(CpuFeatures, EachFeatureNeedsTheStateOfItsOwnRegisters) {
     EXPECT_TRUE(supports(no_ymm, name)) << name;
 }
 
+// A list holds only where each of its names does, each name taken whole;
+// a name this file does not know holds nowhere.
+TEST(CpuFeatures, ReadsFeatureListsWholeAndRefusesUnknownNames) {
+  using namespace test_support;
+  const processor_report no_bmi2 = all_but({bmi2});
+  const struct {
+    const char* features;
+    bool supported;
+  } cases[] = {
+      {"", true},
+      {"sse4.2", true},
+      {"bmi2", false},
+      {"sse4.2,popcnt,avx2,avx512vbmi2", true},
+      {"avx512vbmi2,avx2,popcnt,sse4.2", true},
+      {"bmi2,sse4.2", false},
+      {"sse4.2,bmi2", false},
+      {"sse4.2,popcnt,bmi2,avx2", false},
+      {"sse4", false},
+      {"sse4.2x", false},
+      {"avx512", false},
+      {"no-such-feature", false},
+      {"sse4.2,no-such-feature", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(supports(no_bmi2, c.features), c.supported) << c.features;
+
+  // This processor: the same rules, whatever it is.
+  EXPECT_TRUE(cpu_supports(""));
+  EXPECT_FALSE(cpu_supports("no-such-feature"));
+  EXPECT_FALSE(cpu_supports("avx2,no-such-feature"));
+#if !defined(__x86_64__)
+  EXPECT_FALSE(cpu_supports(SIMD_AVX2_TARGET));
+  EXPECT_FALSE(cpu_supports(SIMD_SSE4_TARGET));
+#endif
+}
+
 }  // namespace
 }  // namespace simd

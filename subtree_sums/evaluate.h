@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <span>
 
+#include "subtree_sums/evaluation_lists.h"
 #include "subtree_sums/node_table.h"
+#include "subtree_sums/work_room.h"
 
 namespace subtree_sums {
 

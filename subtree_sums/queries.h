@@ -13,10 +13,12 @@
 #include "int_stream/int_writer.h"
 #include "int_stream/run_settings.h"
 #include "subtree_sums/answer_writer.h"
+#include "subtree_sums/node_messages.h"
 #include "subtree_sums/node_table.h"
 #include "subtree_sums/packed_answer.h"
 #include "subtree_sums/parallel_queries.h"
 #include "subtree_sums/put_packed_answer.h"
+#include "subtree_sums/subtree_tables.h"
 
 namespace subtree_sums {
 

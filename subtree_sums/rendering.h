@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <span>
 
-#include "subtree_sums/node_table.h"
 #include "subtree_sums/packed_answer.h"
+#include "subtree_sums/subtree_tables.h"
 
 namespace subtree_sums {
 

@@ -5,7 +5,9 @@
 #include <span>
 
 #include "int_stream/int_writer.h"
+#include "subtree_sums/node_messages.h"
 #include "subtree_sums/queries.h"
+#include "subtree_sums/read_tree.h"
 #include "subtree_sums/rendering.h"
 
 namespace subtree_sums::eager {

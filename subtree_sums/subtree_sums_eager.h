@@ -10,6 +10,7 @@
 #include "int_stream/run_settings.h"
 #include "subtree_sums/evaluate.h"
 #include "subtree_sums/node_table.h"
+#include "subtree_sums/subtree_tables.h"
 
 namespace int_stream {
 class int_reader;

@@ -7,6 +7,7 @@
 
 #include "int_stream/int_writer.h"
 #include "subtree_sums/queries.h"
+#include "subtree_sums/read_tree.h"
 #include "subtree_sums/rendering.h"
 
 namespace subtree_sums::ondemand {

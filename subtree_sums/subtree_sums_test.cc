@@ -14,6 +14,7 @@
 #include "int_stream/int_reader.h"
 #include "subtree_sums/both_programs.h"
 #include "subtree_sums/queries.h"
+#include "subtree_sums/read_tree.h"
 #include "test_support/forest_inputs.h"
 #include "test_support/in_process.h"
 #include "test_support/program_cases.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "subtree_sums/node_table.h"
+#include "subtree_sums/read_tree.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "int_stream/int_reader.h"
+#include "subtree_sums/node_table.h"
+#include "subtree_sums/subtree_tables.h"
 
 namespace subtree_sums {
 namespace {
