@@ -35,7 +35,8 @@ struct cell_set {
 // them: how many values of the lists came before, the row of a pair that
 // the chunk before began, and where that chunk lies.
 struct marked_chunk {
-  std::vector<std::int32_t> values;
+  std::vector<std::int32_t> values;  // the first `count` of them
+  std::size_t count = 0;
   bool whole = false;  // whether every token was a value
   std::int64_t placed = 0;
   std::int32_t row = 0;
@@ -106,15 +107,22 @@ struct marks_job {
 
   static void work(void* self, std::size_t slot, int_stream::int_reader& in) {
     marked_chunk& c = static_cast<marks_job*>(self)->slots[slot];
-    c.values.clear();
     c.whole = false;
-    int_stream::value_run run;
+    c.count = 0;
+    // Read straight into the chunk's values, which grow, and keep, what
+    // room they need.
+    std::size_t used = 0;
     for (;;) {
-      const int_stream::read_status s = read_run(in, run, int_stream::run_length);
+      if (c.values.size() < used + int_stream::run_length)
+        c.values.resize(std::max(2 * c.values.size(), used + int_stream::run_length));
+      std::size_t got = 0;
+      const int_stream::read_status s =
+          read_run_into(in, c.values.data() + used, int_stream::run_length, got);
       if (s == int_stream::read_status::end_of_input) break;
       if (s != int_stream::read_status::ok) return;
-      c.values.insert(c.values.end(), run.data(), run.data() + run.size());
+      used += got;
     }
+    c.count = used;
     c.whole = true;
   }
 
@@ -129,7 +137,7 @@ struct marks_job {
                                            int_stream::chunk_place at) {
     auto& job = *static_cast<marks_job*>(self);
     marked_chunk& c = job.slots[slot];
-    const auto count = static_cast<std::int64_t>(c.values.size());
+    const auto count = static_cast<std::int64_t>(c.count);
     // The chunk that ends the marks, or holds a token that is no value,
     // is read again by one thread, from the start of the pair it is in.
     if (!c.whole || job.placed + count >= job.total)
@@ -141,7 +149,7 @@ struct marks_job {
     c.index = job.takes++;
     if (count == 0) return std::nullopt;  // whitespace alone
     job.placed += count;
-    job.row = c.values.back();
+    job.row = c.values[c.count - 1];
     job.before = at;
     return std::nullopt;
   }
@@ -154,7 +162,7 @@ struct marks_job {
   static bool finish(void* self, std::size_t slot, unsigned thread) {
     auto& job = *static_cast<marks_job*>(self);
     const marked_chunk& c = job.slots[slot];
-    if (c.values.empty() || job.place_pairs(c, job.lists[thread])) return false;
+    if (c.count == 0 || job.place_pairs(c, job.lists[thread])) return false;
     const std::lock_guard<std::mutex> held(job.outside_lock);
     if (!job.outside_index || c.index < *job.outside_index) {
       job.outside_index = c.index;
@@ -167,7 +175,7 @@ struct marks_job {
   // finish's placing; false at a pair outside the grid.
   bool place_pairs(const marked_chunk& c, std::array<cell_set, 2>& sets) const {
     const std::int32_t* const v = c.values.data();
-    const std::size_t size = c.values.size();
+    const std::size_t size = c.count;
     std::int64_t k = c.placed;  // the list value that v[i] is
     std::size_t i = 0;
     std::uint32_t cell = 0;

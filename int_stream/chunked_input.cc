@@ -53,7 +53,9 @@ struct chunk_run {
   std::vector<std::size_t> slot_of;
   std::vector<chunk_place> places;
   std::vector<std::vector<std::size_t>> free_slots;  // each thread's own
-  std::vector<std::size_t> to_finish;                // slots taken, to be finished
+  // Slots taken, to be finished, by the thread that worked on each, whose
+  // cache holds what it made.
+  std::vector<std::vector<std::size_t>> to_finish;
   // Each thread waits on its own, so that a slot freed, or a slot to
   // finish, wakes one thread, not all of them.
   std::vector<std::condition_variable> wakes;
@@ -70,6 +72,7 @@ struct chunk_run {
         slot_of(ring, 0),
         places(ring),
         free_slots(t),
+        to_finish(t),
         wakes(t),
         waiting(t, 0) {
     for (unsigned i = 0; i < t; ++i)
@@ -84,14 +87,17 @@ struct chunk_run {
     if (waiting[owner] != 0) wakes[owner].notify_one();
   }
 
-  // Wakes up to `how_many` waiting threads, to finish slots or to see
-  // that the chunks are done with.
-  void wake_some(std::size_t how_many) {
-    for (unsigned t = 0; t < threads && how_many > 0; ++t) {
-      if (waiting[t] == 0) continue;
-      wakes[t].notify_one();
-      --how_many;
-    }
+  // Hands `slot` to its thread to finish.
+  void finish_later(std::size_t slot) {
+    const auto owner = static_cast<unsigned>(slot / slots_per_thread);
+    to_finish[owner].push_back(slot);
+    if (waiting[owner] != 0) wakes[owner].notify_one();
+  }
+
+  // Wakes every waiting thread, to see that the chunks are done with.
+  void wake_all() {
+    for (unsigned t = 0; t < threads; ++t)
+      if (waiting[t] != 0) wakes[t].notify_one();
   }
 
   // Thread `index`'s share: finishes the slots taken, first, and claims
@@ -102,28 +108,29 @@ struct chunk_run {
   void work(unsigned index) {
     auto reader = std::make_unique<int_reader>();
     std::vector<std::size_t>& mine = free_slots[index];
+    std::vector<std::size_t>& finishing = to_finish[index];
     std::unique_lock<std::mutex> held(lock);
     for (;;) {
       waiting[index] = 1;
       wakes[index].wait(
-          held, [&] { return !to_finish.empty() || stopped || claimed >= count || !mine.empty(); });
+          held, [&] { return !finishing.empty() || stopped || claimed >= count || !mine.empty(); });
       waiting[index] = 0;
-      if (!to_finish.empty()) {
-        const std::size_t slot = to_finish.back();
-        to_finish.pop_back();
+      if (!finishing.empty()) {
+        const std::size_t slot = finishing.back();
+        finishing.pop_back();
         held.unlock();
         const bool stop = job.finish(job.self, slot, index);
         held.lock();
         free_slot(slot);
         if (stop && !stopped) {
           stopped = true;
-          wake_some(threads);
+          wake_all();
         }
         continue;
       }
       if (stopped || claimed >= count) return;
       const std::uint64_t i = claimed++;
-      if (claimed == count) wake_some(threads);  // nothing more to claim
+      if (claimed == count) wake_all();  // nothing more to claim
       const std::size_t slot = mine.back();
       mine.pop_back();
       held.unlock();
@@ -148,7 +155,7 @@ struct chunk_run {
         held.lock();
         done[next] = 0;
         if (!stop && job.finish != nullptr && where.begin < where.end) {
-          to_finish.push_back(slot_of[next]);
+          finish_later(slot_of[next]);
         } else {
           free_slot(slot_of[next]);
         }
@@ -159,7 +166,7 @@ struct chunk_run {
         }
       }
       taking = false;
-      wake_some(stopped ? threads : to_finish.size());
+      if (stopped) wake_all();
     }
   }
 };

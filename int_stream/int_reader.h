@@ -323,6 +323,19 @@ inline read_status read_run(int_reader& r, value_run& run, std::size_t max) {
   return read_status::ok;
 }
 
+// read_run into an array of the caller's: at least one and at most `max`
+// values into `values`, their number into `got`, for a reader whose values
+// are only ever taken, never refused (the refusals that read_values makes
+// need a value_run).
+inline read_status read_run_into(int_reader& r, std::int32_t* values, std::size_t max,
+                                 std::size_t& got) {
+  got = detail::read_buffered(r, values, max);
+  if (got > 0) return read_status::ok;
+  const read_status s = read_int(r, values[0]);
+  got = s == read_status::ok ? 1 : 0;
+  return s;
+}
+
 // Reads `count` values (none if `count` <= 0), which come in groups of
 // `group`, in runs, and hands them to `step` a span of whole groups at a
 // time: step(first, values, refusal), where `first` numbers values[0] from
