@@ -181,4 +181,27 @@ TEST(ColumnPairs, NamesACellByItsFlatPositionForAnyPairOfValues) {
   }
 }
 
+// With many threads and chunks of a few bytes, a pair outside the grid
+// anywhere in the lists is said as one thread says it, however the chunks
+// around it were shared out and finished.
+TEST(ColumnPairs, ThreadsRefuseTheFirstPairOutsideTheGridWhereverItLies) {
+  for (int refused = 1; refused < 800; refused += 47) {
+    std::string input = "105 105 400 400\n";
+    for (int i = 0; i < 800; ++i) {
+      const int row = i == refused ? 200 : (i * 7) % 105;
+      input +=
+          std::to_string(row) + " " + std::to_string((i * 11) % 105) + (i % 3 == 0 ? "\n" : " ");
+    }
+    SCOPED_TRACE("pair " + std::to_string(refused + 1));
+    const test_support::outcome alone = test_support::run_on(run_column_pairs, input);
+    ASSERT_NE(alone.failure, "");
+    for (unsigned threads : {3U, 8U}) {
+      const test_support::outcome shared =
+          test_support::run_on_file(run_column_pairs, input, {.threads = threads, .chunk_size = 7});
+      EXPECT_EQ(shared.failure, alone.failure) << threads << " threads";
+      EXPECT_EQ(shared.out, alone.out) << threads << " threads";
+    }
+  }
+}
+
 }  // namespace column_pairs

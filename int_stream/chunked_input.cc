@@ -109,11 +109,15 @@ struct chunk_run {
     auto reader = std::make_unique<int_reader>();
     std::vector<std::size_t>& mine = free_slots[index];
     std::vector<std::size_t>& finishing = to_finish[index];
+    // Whether every slot of this thread is free: none waits to be taken,
+    // and so to be handed back to finish.
+    const auto idle = [&] { return job.finish == nullptr || mine.size() == slots_per_thread; };
     std::unique_lock<std::mutex> held(lock);
     for (;;) {
       waiting[index] = 1;
-      wakes[index].wait(
-          held, [&] { return !finishing.empty() || stopped || claimed >= count || !mine.empty(); });
+      wakes[index].wait(held, [&] {
+        return !finishing.empty() || stopped || (claimed < count ? !mine.empty() : idle());
+      });
       waiting[index] = 0;
       if (!finishing.empty()) {
         const std::size_t slot = finishing.back();
@@ -128,7 +132,12 @@ struct chunk_run {
         }
         continue;
       }
-      if (stopped || claimed >= count) return;
+      // Done once nothing is left to claim, and nothing of this thread's
+      // is left to finish or may yet be handed it to finish.
+      if (stopped || claimed >= count) {
+        if (stopped || idle()) return;
+        continue;
+      }
       const std::uint64_t i = claimed++;
       if (claimed == count) wake_all();  // nothing more to claim
       const std::size_t slot = mine.back();
