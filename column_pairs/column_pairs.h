@@ -28,18 +28,12 @@ struct grid {
 };
 
 // Whether the pair (row, column) names a cell of the grid by its flat
-// position row * grid_side + column, which it then stores in `cell`. Exact
-// for any two 32-bit values: for a row within 2^24 of 0 the position lies
-// within 2^32 of 0 and is reckoned in 32 bits, wrapping, where a negative
-// one comes out far above the grid; any other row takes 64 bits.
+// position row * grid_side + column, which it then stores in `cell`:
+// reckoned in 64 bits, so that no pair of 32-bit values can wrap into it.
 inline bool grid_cell(std::int32_t row, std::int32_t column, std::uint32_t& cell) {
-  if (static_cast<std::uint32_t>(row) + (1U << 24) <= (1U << 25)) {
-    cell = static_cast<std::uint32_t>(row) * grid_side + static_cast<std::uint32_t>(column);
-    return cell < static_cast<std::uint32_t>(grid_cells);
-  }
-  const std::int64_t wide = std::int64_t{row} * grid_side + column;
-  cell = static_cast<std::uint32_t>(wide);
-  return wide >= 0 && wide < grid_cells;
+  const std::int64_t position = std::int64_t{row} * grid_side + column;
+  cell = static_cast<std::uint32_t>(position);
+  return position >= 0 && position < grid_cells;
 }
 
 // Makes every cell empty, if any has been set.
