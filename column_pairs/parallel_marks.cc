@@ -35,7 +35,9 @@ struct cell_set {
 // them: how many values of the lists came before, the row of a pair that
 // the chunk before began, and where that chunk lies.
 struct marked_chunk {
-  std::vector<std::int32_t> values;  // the first `count` of them
+  // The first `count` of `capacity`, left unset until read.
+  std::unique_ptr<std::int32_t[]> values;
+  std::size_t capacity = 0;
   std::size_t count = 0;
   bool whole = false;  // whether every token was a value
   std::int64_t placed = 0;
@@ -43,6 +45,15 @@ struct marked_chunk {
   int_stream::chunk_place place{0, 0};
   int_stream::chunk_place before{0, 0};
   std::uint64_t index = 0;  // the chunk's place in the order of takes
+
+  // Room for at least `least` values, the first `used` of them kept.
+  void grow(std::size_t used, std::size_t least) {
+    const std::size_t size = std::max(least, 2 * capacity);
+    auto more = std::make_unique_for_overwrite<std::int32_t[]>(size);
+    if (used > 0) std::copy(values.get(), values.get() + used, more.get());
+    values = std::move(more);
+    capacity = size;
+  }
 };
 
 // Where the token that ends the values of `place` begins: before its
@@ -82,12 +93,17 @@ std::uint64_t last_token_start(int fd, int_stream::chunk_place place) {
 // threads joined at the end. A pair outside the grid stops the marks, at
 // the first such chunk: one thread reads on from its pair.
 struct marks_job {
-  marks_job(int file, std::int64_t first_values, std::int64_t values, unsigned threads)
+  marks_job(int file, std::int64_t first_values, std::int64_t values, unsigned threads,
+            std::size_t chunk_size)
       : fd(file),
         boundary(first_values),
         total(values),
         slots(int_stream::chunk_slots(threads)),
-        lists(threads) {}
+        lists(threads) {
+    // A chunk's tokens take two bytes each at the least: room for them
+    // all, grown only for a chunk that a long token stretches.
+    for (marked_chunk& c : slots) c.grow(0, chunk_size / 2 + int_stream::run_length);
+  }
 
   int fd;
   std::int64_t boundary;  // the first value of the second list
@@ -113,11 +129,10 @@ struct marks_job {
     // room they need.
     std::size_t used = 0;
     for (;;) {
-      if (c.values.size() < used + int_stream::run_length)
-        c.values.resize(std::max(2 * c.values.size(), used + int_stream::run_length));
+      if (c.capacity < used + int_stream::run_length) c.grow(used, used + int_stream::run_length);
       std::size_t got = 0;
       const int_stream::read_status s =
-          read_run_into(in, c.values.data() + used, int_stream::run_length, got);
+          read_run_into(in, c.values.get() + used, int_stream::run_length, got);
       if (s == int_stream::read_status::end_of_input) break;
       if (s != int_stream::read_status::ok) return;
       used += got;
@@ -174,7 +189,7 @@ struct marks_job {
 
   // finish's placing; false at a pair outside the grid.
   bool place_pairs(const marked_chunk& c, std::array<cell_set, 2>& sets) const {
-    const std::int32_t* const v = c.values.data();
+    const std::int32_t* const v = c.values.get();
     const std::size_t size = c.count;
     std::int64_t k = c.placed;  // the list value that v[i] is
     std::size_t i = 0;
@@ -204,7 +219,7 @@ std::int64_t place_marks_in_chunks(int_stream::int_reader& in, int_stream::chunk
                                    std::int32_t first_marks, std::int32_t second_marks) {
   const std::int64_t first_values = 2 * std::int64_t{std::max(first_marks, 0)};
   marks_job job(plan.fd, first_values, first_values + 2 * std::int64_t{std::max(second_marks, 0)},
-                plan.threads);
+                plan.threads, plan.chunk_size);
   const std::uint64_t resume = int_stream::run_chunks(
       threads, plan, {&job, &marks_job::work, &marks_job::take, &marks_job::finish});
   std::int64_t placed = job.placed;
