@@ -22,6 +22,14 @@ bin=$root/build/default
 rounds=${ROUNDS:-7}
 mkdir -p "$out"
 
+need=()
+command -v bc >/dev/null || need+=(bc)
+command -v gnuplot >/dev/null || need+=(gnuplot-nox)
+if [ ${#need[@]} -gt 0 ] && [ "$(id -u)" -eq 0 ]; then
+  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
+fi
+command -v bc >/dev/null || { echo "bench/threads.sh needs bc: apt-get install bc" >&2; exit 1; }
+
 echo "-- building (build/default)" >&2
 cmake --preset default >/dev/null
 cmake --build --preset default >/dev/null
@@ -50,8 +58,10 @@ for program in subtree-sums subtree-sums-ondemand column-pairs; do
     printf '%-9s %9s %9.2f %11.2f %11s\n' "${labels[$i]}" "$least" \
       "$(bc -l <<<"$least / $cat_ms")" "$(bc -l <<<"$one_ms / $least")" "$peak"
   done
-  for i in 0 1 2 3; do
-    echo "$program ${labels[$i]} $(cut -d' ' -f1 <<<"${rows[$((i + 1))]}") $cat_ms" >>"$out/threads.dat"
+  # The plot's points: the default at the CPUs it may use.
+  counts=(1 2 4 8 "$(nproc)")
+  for i in 0 1 2 3 4; do
+    echo "$program ${counts[$i]} $(cut -d' ' -f1 <<<"${rows[$((i + 1))]}") $cat_ms" >>"$out/threads.dat"
   done
   # Pinned to two CPUs, the default against one thread on the same two.
   mapfile -t pinned < <("$bin/wall-rounds" "$rounds" /dev/null \
@@ -79,13 +89,13 @@ set title "Wall time against threads, on a large regular file (least of $rounds 
 set xlabel "threads"
 set ylabel "wall time, ms"
 set logscale x 2
-set xtics (1, 2, 4, 8)
+set xtics (1, 2, 4, 8, 16)
 set key top right
 set yrange [0:*]
 plot for [p in "subtree-sums subtree-sums-ondemand column-pairs"] \
-  "< grep '^'.p.' ' $out/threads.dat" using 2:3 with linespoints title p, \
+  "< grep '^".p." ' $out/threads.dat" using 2:3 with linespoints title p, \
   for [p in "subtree-sums column-pairs"] \
-  "< grep '^'.p.' ' $out/threads.dat" using 2:4 with lines dashtype 2 title "cat, ".p."'s input"
+  "< grep '^".p." ' $out/threads.dat" using 2:4 with lines dashtype 2 title "cat, ".p."'s input"
 PLOT
   echo "plot: $out/threads.png"
 fi
