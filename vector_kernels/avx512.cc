@@ -249,12 +249,10 @@ SIMD_INLINE char* put_four(char* out, __m512i text, __m512i low, __m512i high, _
 // each, each squeezed into whole text by byte compression, which the other
 // sets lack. Each group's eight answers are loaded straight into the lanes
 // of one vector, after one vector test that all eight queries name slots
-// of the table: this measured 4 to 8% faster over the whole query loop
-// than looking a run's answers up into memory first and loading them from
-// there (the generic writer's way), and than a gather instruction, which
-// was slower than both. The next group's answers are loaded before this
-// group is written, so that their cache misses wait beside its writing,
-// not after it.
+// of the table, with no trip through memory (PERFORMANCE.md has what the
+// other ways cost). The next group's answers are loaded before this group
+// is written, so that their cache misses wait beside its writing, not
+// after it.
 template <>
 struct own_run_writer<simd::avx512> {
   static answers_written write(char* out, std::span<const packed_answer> table,
