@@ -5,7 +5,10 @@
 // terminator, loaded straight into a vector lane of its own, so that its digits lie at the lane's
 // top; then whatever lies below its first digit cleared, and the digits combined in pairs, quads
 // and octets by multiply-adds. Lanes of 4, 8 or 16 bytes, the narrowest that the block's longest
-// token fits. A Conversion for scan_windows (scan_loop.h).
+// token fits; a token of more than sixteen characters from its last sixteen digits, where those
+// before them are zeros. A Conversion for scan_windows (scan_loop.h); it is its own, beside
+// AVX-512's, because these sets can neither squeeze bytes nor permute them across a vector, and
+// load each token's bytes instead.
 #pragma once
 
 #include <bit>
@@ -158,31 +161,38 @@ struct lane_conversion {
   // Where the text of each of the next `group` tokens of `ends` starts,
   // sixteen bytes before its end, and the mask of the bytes after the end
   // before it (or, for the block's first, after `last_end`), which hold
-  // only whitespace and the token. Takes them from `ends`.
+  // only whitespace, a sign and the token; and, where `minus`, bit k set
+  // where token k ends at a bit of `negative_ends`. Takes them from `ends`.
+  template <bool minus>
   struct wide_texts {
     const char* at[group];
     const char* keep[group];
-    SIMD_INLINE wide_texts(const char* base, std::uint64_t& ends, std::ptrdiff_t& last_end) {
+    std::uint32_t negative = 0;
+    SIMD_INLINE wide_texts(const char* base, std::uint64_t& ends, std::ptrdiff_t& last_end,
+                           std::uint64_t negative_ends) {
       for (std::size_t k = 0; k < group; ++k) {
         const auto end = static_cast<std::ptrdiff_t>(Isa::lowest_bit(ends));
         ends &= ends - 1;
         at[k] = base + end - 16;
         keep[k] = reinterpret_cast<const char*>(masks.keep) + 16 + (end - last_end - 1);
         last_end = end;
+        if constexpr (minus)
+          negative |= static_cast<std::uint32_t>((negative_ends >> (end & 63)) & 1) << k;
       }
     }
   };
 
-  // The values of the next `group` tokens, of up to sixteen digits (and a
-  // sign), as wide_texts finds them, in order; and in `bad` bit k set where
-  // token k is out of the 32-bit range. Four vectors of lanes of sixteen bytes,
-  // vector j holding tokens j, j + 4 and so on (one to each 128-bit
-  // block), so that the values combined from them come out in order.
+  // The values of the next `group` tokens, as wide_texts finds them, in
+  // order: the value of each is that of its last sixteen bytes, where the
+  // mask keeps its digits; and in `bad` bit k set where token k is out of
+  // the 32-bit range. Four vectors of lanes of sixteen bytes, vector j
+  // holding tokens j, j + 4 and so on (one to each 128-bit block), so that
+  // the values combined from them come out in order. A token's sign may lie
+  // before those sixteen bytes, so the signs come from wide_texts.
   template <bool minus>
-  SIMD_INLINE vec convert_wide_group(const wide_texts& texts, std::uint64_t& bad) const {
+  SIMD_INLINE vec convert_wide_group(const wide_texts<minus>& texts, std::uint64_t& bad) const {
     static constexpr std::size_t per_vector = Isa::width / 16;
     vec quads[4];
-    vec sums[4];
     for (std::size_t j = 0; j < 4; ++j) {
       const char* at[per_vector];
       const char* keep[per_vector];
@@ -198,8 +208,6 @@ struct lane_conversion {
           Isa::no_negative_bytes(Isa::both_bits(Isa::sub_bytes(words, zeros()), kept));
       // Per lane, its four groups of four digits, each below 2^14.
       quads[j] = Isa::hundreds(Isa::tens(digits));
-      if constexpr (minus)
-        sums[j] = Isa::byte_sums(Isa::both_bits(Isa::equal(words, minuses()), kept));
     }
     // Per token, its first and its last eight digits.
     const vec ab = Isa::ten_thousands(quads[0], quads[1]);
@@ -209,11 +217,8 @@ struct lane_conversion {
     const vec magnitude = Isa::add32(Isa::mul32(high, Isa::splat32(100000000)), Isa::odds(ab, cd));
     vec negative = Isa::splat32(0);
     if constexpr (minus) {
-      // The sums of each lane's sign bytes, gathered as the digits are.
-      const vec s_ab = Isa::ten_thousands(sums[0], sums[1]);
-      const vec s_cd = Isa::ten_thousands(sums[2], sums[3]);
-      negative = Isa::greater32(Isa::either_bits(Isa::evens(s_ab, s_cd), Isa::odds(s_ab, s_cd)),
-                                Isa::splat32(0));
+      negative = Isa::greater32(
+          Isa::bit_and(Isa::splat32(texts.negative), constant<Isa>(lane_bit_bytes)), negative);
     }
     // Only values of 2100000000 or more (their first digits 21 or more)
     // need the whole check: 2147483647, or 2147483648 after a "-".
@@ -299,17 +304,20 @@ struct lane_conversion {
     }
   }
 
-  // The same for tokens of up to sixteen characters, the first of which
-  // may have started `open` bytes before the block, returning how many of
-  // them it took: all, or those before the first out of range.
+  // The same for tokens whose values lie in their last sixteen digits, the
+  // first of which may have started `open` bytes before the block, with a
+  // "-" where they end at `negative_ends`, returning how many of them it
+  // took: all, or those before the first out of range.
   template <bool minus>
   SIMD_INLINE std::size_t convert_wide(const char* base, int open, std::uint64_t ends,
-                                       std::size_t take, std::size_t room,
-                                       std::int32_t* values) const {
+                                       std::size_t take, std::size_t room, std::int32_t* values,
+                                       std::uint64_t negative_ends) const {
+    using texts = wide_texts<minus>;
     std::ptrdiff_t last_end = -1 - open;
     std::uint64_t bad = 0;  // bit k: token k is out of range
     std::uint64_t in_group = 0;
-    const vec first = convert_wide_group<minus>(wide_texts(base, ends, last_end), in_group);
+    const vec first =
+        convert_wide_group<minus>(texts(base, ends, last_end, negative_ends), in_group);
     if (room >= group) {
       Isa::store(values, first);
     } else {
@@ -321,12 +329,13 @@ struct lane_conversion {
       // groups as eight make, whatever the count.
       if constexpr (group < 8) {
         Isa::store(values + group,
-                   convert_wide_group<minus>(wide_texts(base, ends, last_end), in_group));
+                   convert_wide_group<minus>(texts(base, ends, last_end, negative_ends), in_group));
         bad |= in_group << group;
       }
     } else {
       for (std::size_t g = group; g < take; g += group) {
-        const vec v = convert_wide_group<minus>(wide_texts(base, ends, last_end), in_group);
+        const vec v =
+            convert_wide_group<minus>(texts(base, ends, last_end, negative_ends), in_group);
         bad |= in_group << g;
         if (g + group > room) {
           store_some(values + g, v, take - g);
@@ -339,28 +348,47 @@ struct lane_conversion {
     return bad == 0 ? take : static_cast<std::size_t>(std::countr_zero(bad));
   }
 
+  // The bits of the window's bytes equal to those of `bytes`.
+  SIMD_INLINE static std::uint64_t bytes_equal(const window<Isa>& text, vec bytes) {
+    typename Isa::mask e[window<Isa>::parts];
+    for (std::size_t k = 0; k < window<Isa>::parts; ++k) e[k] = Isa::equal(text.part[k], bytes);
+    return Isa::bits(e);
+  }
+
   SIMD_INLINE std::size_t operator()(const char* p, const window<Isa>& /*text*/,
                                      const block_classes& m, const block_carry& before,
                                      std::uint64_t t, std::uint64_t ends, std::size_t take,
                                      std::int32_t* values, std::size_t room) const {
-    // The token that the block before left open, its last `open` bytes,
-    // ends here (if it does) after countr_one(t) more bytes.
-    const int open = std::countl_one(before.token);
-    const int crossing = open + std::countr_one(t);
     // Most texts have no negative values, or few: then the values look for
-    // no signs. A token that started in the block before has its sign in
-    // that block's last sixteen bytes.
-    const bool minus = (m.sign | (before.sign >> 48)) != 0;
-    // Runs of 5, 9 and 17 token bytes (digits and signs) from each byte on.
-    const std::uint64_t two = t & (t >> 1);
-    const std::uint64_t four = two & (two >> 2);
-    const std::uint64_t eight = four & (four >> 4);
+    // no signs. A token of up to eight characters that started in the
+    // block before has its sign in that block's last eight bytes.
+    const bool minus = (m.sign | (before.sign >> 56)) != 0;
+    // A token's characters are its sign and its digits. Where no sign is
+    // glued to the digits before it, the runs of token bytes `t` are the
+    // tokens, the one that the block before left open ending here (if it
+    // does) after countr_one(t) more bytes. A glued sign joins two tokens
+    // in one run: so where there are signs and the runs are long, they are
+    // measured again as runs of digits, each with the sign before it.
+    const std::uint64_t d = m.digit;
+    int crossing = std::countl_one(before.token) + std::countr_one(t);
+    std::uint64_t four = runs_of<4>(t);
+    std::uint64_t eight = four & (four >> 4);
+    std::uint64_t five = four & (t >> 4);
+    std::uint64_t nine = eight & (t >> 8);
+    if ((m.sign | before.sign) != 0 && ((five != 0) | (crossing > 4))) {
+      crossing = open_length(before) + std::countr_one(d);
+      four = runs_of<4>(d);
+      eight = four & (four >> 4);
+      five = (four & (d >> 4)) | (m.sign & (four >> 1));
+      nine = (eight & (d >> 8)) | (m.sign & (eight >> 1));
+    }
+    // More than four characters, or more than eight, from some byte on.
     // Lanes of four pay where they fill more vectors than lanes of eight
-    // would: past twelve tokens.
-    // The tests or-ed as bits, with no branch between them.
+    // would: past twelve tokens. The tests or-ed as bits, with no branch
+    // between them.
     const auto bit = [](bool b) { return static_cast<unsigned>(b); };
-    const bool past_four = (bit((four & (t >> 4)) != 0) | bit(crossing > 4) | bit(take <= 12)) != 0;
-    const bool past_eight = (bit((eight & (t >> 8)) != 0) | bit(crossing > 8)) != 0;
+    const bool past_four = (bit(five != 0) | bit(crossing > 4) | bit(take <= 12)) != 0;
+    const bool past_eight = (bit(nine != 0) | bit(crossing > 8)) != 0;
     if (!past_four) {
       convert_narrow_either<4>(minus, p, ends, take, room, values);
       return take;
@@ -369,18 +397,27 @@ struct lane_conversion {
       convert_narrow_either<8>(minus, p, ends, take, room, values);
       return take;
     }
-    // Runs of 17 token bytes: a token of more than sixteen characters (a
-    // sign and sixteen digits, or more digits), which the scalar path
-    // reads, with all after it.
+    // Wider tokens, from their last sixteen bytes: where one has more than
+    // sixteen digits, all but those that ends_within_sixteen leaves to the
+    // scalar path, with all after them.
+    const int open = open_length(before);
     const std::uint64_t sixteen = eight & (eight >> 8);
-    const std::uint64_t longer = sixteen & (t >> 16);
-    if (longer != 0 || crossing > 16) [[unlikely]] {
-      const std::uint64_t before_longer = crossing > 16 ? 0 : ends & below_lowest(longer);
-      const auto whole = static_cast<std::size_t>(std::popcount(before_longer));
+    if (((sixteen & (d >> 16)) != 0) | (crossing > 16)) [[unlikely]] {
+      const std::uint64_t within = ends_within_sixteen(
+          p, d, before, ends, [&] { return bytes_equal(window<Isa>(p), zeros()); });
+      const auto whole = static_cast<std::size_t>(std::popcount(within));
       if (whole < take) take = whole;
     }
-    return minus ? convert_wide<true>(p, open, ends, take, room, values)
-                 : convert_wide<false>(p, open, ends, take, room, values);
+    // Their signs may lie further back than their lanes reach: the ends of
+    // the tokens with a "-", found from the block's bits, the open token's
+    // from its first byte.
+    const bool open_minus = before.sign != 0 && open_signed(before) &&
+                            static_cast<unsigned char>(p[-open]) == minus_sign;
+    if (m.sign == 0 && !open_minus)
+      return convert_wide<false>(p, open, ends, take, room, values, 0);
+    const std::uint64_t negative_ends =
+        token_ends_after(d, bytes_equal(window<Isa>(p), minuses()), open_minus);
+    return convert_wide<true>(p, open, ends, take, room, values, negative_ends);
   }
 };
 
