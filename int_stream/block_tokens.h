@@ -93,15 +93,13 @@ inline std::uint64_t runs_of(std::uint64_t x) {
 // `digit`, after the block `before`) that come before the first whose value
 // does not lie in its last sixteen digits: one with a digit other than 0
 // before them, too large for 32 bits, or one that began before the block
-// before, which the scan no longer sees. `zeros()` gives the block's '0'
-// bytes, asked only where a run of more than sixteen digits ends here.
-// The vector conversions take the others from their last sixteen bytes.
-template <class Zeros>
+// before, which the scan no longer sees. `zeros` are the block's '0'
+// bytes. The vector conversions take the others from their last sixteen
+// bytes.
 inline std::uint64_t ends_within_sixteen(const char* p, std::uint64_t digit,
                                          const block_carry& before, std::uint64_t ends,
-                                         Zeros zeros) {
-  std::uint64_t cut = 0;  // the first byte of each token to leave
-  if (const std::uint64_t longer = runs_of<17>(digit); longer != 0) cut = longer & ~zeros();
+                                         std::uint64_t zeros) {
+  std::uint64_t cut = runs_of<17>(digit) & ~zeros;  // the first byte of each token to leave
   // The token that the block before left open ends at the first byte here
   // that is not a digit, and its digits before its last sixteen are read
   // back from the text.
@@ -138,22 +136,12 @@ inline std::uint64_t token_ends_after(std::uint64_t digit, std::uint64_t starts,
 }
 
 // Where a scan that started at `start` stops in the block at `p`, having
-// taken the first `taken` tokens of `ends` there (`select` finds the n-th
-// set bit, as nth_set_bit): just after the last of them, on its
-// terminator; where it took none, before the token that the block before
-// left open, if any, which only its terminator parts from the last value
-// taken. That token is digits and at most one sign before them
+// taken none of the tokens that end there: before the token that the block
+// before left open, if any, which only its terminator parts from the last
+// value taken. That token is digits and at most one sign before them
 // (find_tokens refused anything else before it ended), and started at or
 // after `start`; a digit before its sign ends the token before it.
-template <class Select>
-inline const char* stop_in_block(const char* p, const char* start, std::uint64_t ends,
-                                 std::size_t taken, Select select) {
-  if (taken > 0) {
-    // Commonly all of them, the last the highest.
-    if (taken == static_cast<std::size_t>(std::popcount(ends)))
-      return p + 63 - std::countl_zero(ends);
-    return p + select(ends, taken - 1);
-  }
+inline const char* before_open_token(const char* p, const char* start) {
   while (p > start && is_digit_byte(static_cast<unsigned char>(p[-1]))) --p;
   if (p > start && is_sign_byte(static_cast<unsigned char>(p[-1]))) --p;
   return p;

@@ -158,12 +158,20 @@ struct lane_conversion {
   };
   static constexpr lane_masks masks{};
 
+  // Where the wide conversion finds its tokens' signs: nowhere (the block
+  // has no "-"), among each lane's kept bytes (every token of at most
+  // sixteen characters, its sign after whitespace), or in the block's bits
+  // (any token, a sign glued to the digits before it or more than sixteen
+  // bytes before its end among them).
+  enum class wide_signs { none, in_lanes, from_bits };
+
   // Where the text of each of the next `group` tokens of `ends` starts,
   // sixteen bytes before its end, and the mask of the bytes after the end
   // before it (or, for the block's first, after `last_end`), which hold
-  // only whitespace, a sign and the token; and, where `minus`, bit k set
-  // where token k ends at a bit of `negative_ends`. Takes them from `ends`.
-  template <bool minus>
+  // only whitespace, a sign and the token; and, where signs come from the
+  // bits, bit k set where token k ends at a bit of `negative_ends`. Takes
+  // them from `ends`.
+  template <wide_signs signs>
   struct wide_texts {
     const char* at[group];
     const char* keep[group];
@@ -176,7 +184,7 @@ struct lane_conversion {
         at[k] = base + end - 16;
         keep[k] = reinterpret_cast<const char*>(masks.keep) + 16 + (end - last_end - 1);
         last_end = end;
-        if constexpr (minus)
+        if constexpr (signs == wide_signs::from_bits)
           negative |= static_cast<std::uint32_t>((negative_ends >> (end & 63)) & 1) << k;
       }
     }
@@ -187,12 +195,13 @@ struct lane_conversion {
   // mask keeps its digits; and in `bad` bit k set where token k is out of
   // the 32-bit range. Four vectors of lanes of sixteen bytes, vector j
   // holding tokens j, j + 4 and so on (one to each 128-bit block), so that
-  // the values combined from them come out in order. A token's sign may lie
-  // before those sixteen bytes, so the signs come from wide_texts.
-  template <bool minus>
-  SIMD_INLINE vec convert_wide_group(const wide_texts<minus>& texts, std::uint64_t& bad) const {
+  // the values combined from them come out in order; the signs as `signs`
+  // says.
+  template <wide_signs signs>
+  SIMD_INLINE vec convert_wide_group(const wide_texts<signs>& texts, std::uint64_t& bad) const {
     static constexpr std::size_t per_vector = Isa::width / 16;
     vec quads[4];
+    vec sums[4];
     for (std::size_t j = 0; j < 4; ++j) {
       const char* at[per_vector];
       const char* keep[per_vector];
@@ -208,6 +217,8 @@ struct lane_conversion {
           Isa::no_negative_bytes(Isa::both_bits(Isa::sub_bytes(words, zeros()), kept));
       // Per lane, its four groups of four digits, each below 2^14.
       quads[j] = Isa::hundreds(Isa::tens(digits));
+      if constexpr (signs == wide_signs::in_lanes)
+        sums[j] = Isa::byte_sums(Isa::both_bits(Isa::equal(words, minuses()), kept));
     }
     // Per token, its first and its last eight digits.
     const vec ab = Isa::ten_thousands(quads[0], quads[1]);
@@ -216,7 +227,14 @@ struct lane_conversion {
     // Below 2^32 wherever `high` is 21 or less.
     const vec magnitude = Isa::add32(Isa::mul32(high, Isa::splat32(100000000)), Isa::odds(ab, cd));
     vec negative = Isa::splat32(0);
-    if constexpr (minus) {
+    if constexpr (signs == wide_signs::in_lanes) {
+      // The sums of each lane's sign bytes, gathered as the digits are.
+      const vec s_ab = Isa::ten_thousands(sums[0], sums[1]);
+      const vec s_cd = Isa::ten_thousands(sums[2], sums[3]);
+      negative =
+          Isa::greater32(Isa::either_bits(Isa::evens(s_ab, s_cd), Isa::odds(s_ab, s_cd)), negative);
+    }
+    if constexpr (signs == wide_signs::from_bits) {
       negative = Isa::greater32(
           Isa::bit_and(Isa::splat32(texts.negative), constant<Isa>(lane_bit_bytes)), negative);
     }
@@ -228,7 +246,7 @@ struct lane_conversion {
       bad = Isa::lane_bits32(
           Isa::either_bits(Isa::greater32(high, Isa::splat32(21)), Isa::above32(magnitude, limit)));
     }
-    if constexpr (!minus) return magnitude;
+    if constexpr (signs == wide_signs::none) return magnitude;
     return Isa::negate_where(magnitude, negative);
   }
 
@@ -305,19 +323,20 @@ struct lane_conversion {
   }
 
   // The same for tokens whose values lie in their last sixteen digits, the
-  // first of which may have started `open` bytes before the block, with a
-  // "-" where they end at `negative_ends`, returning how many of them it
-  // took: all, or those before the first out of range.
-  template <bool minus>
+  // first of which may have started `open` bytes before the block, their
+  // signs found as `signs` says (from the bits where they end at
+  // `negative_ends`), returning how many of them it took: all, or those
+  // before the first out of range.
+  template <wide_signs signs>
   SIMD_INLINE std::size_t convert_wide(const char* base, int open, std::uint64_t ends,
                                        std::size_t take, std::size_t room, std::int32_t* values,
-                                       std::uint64_t negative_ends) const {
-    using texts = wide_texts<minus>;
+                                       std::uint64_t negative_ends = 0) const {
+    using texts = wide_texts<signs>;
     std::ptrdiff_t last_end = -1 - open;
     std::uint64_t bad = 0;  // bit k: token k is out of range
     std::uint64_t in_group = 0;
     const vec first =
-        convert_wide_group<minus>(texts(base, ends, last_end, negative_ends), in_group);
+        convert_wide_group<signs>(texts(base, ends, last_end, negative_ends), in_group);
     if (room >= group) {
       Isa::store(values, first);
     } else {
@@ -329,13 +348,13 @@ struct lane_conversion {
       // groups as eight make, whatever the count.
       if constexpr (group < 8) {
         Isa::store(values + group,
-                   convert_wide_group<minus>(texts(base, ends, last_end, negative_ends), in_group));
+                   convert_wide_group<signs>(texts(base, ends, last_end, negative_ends), in_group));
         bad |= in_group << group;
       }
     } else {
       for (std::size_t g = group; g < take; g += group) {
         const vec v =
-            convert_wide_group<minus>(texts(base, ends, last_end, negative_ends), in_group);
+            convert_wide_group<signs>(texts(base, ends, last_end, negative_ends), in_group);
         bad |= in_group << g;
         if (g + group > room) {
           store_some(values + g, v, take - g);
@@ -355,69 +374,131 @@ struct lane_conversion {
     return Isa::bits(e);
   }
 
-  SIMD_INLINE std::size_t operator()(const char* p, const window<Isa>& /*text*/,
-                                     const block_classes& m, const block_carry& before,
-                                     std::uint64_t t, std::uint64_t ends, std::size_t take,
-                                     std::int32_t* values, std::size_t room) const {
-    // Most texts have no negative values, or few: then the values look for
-    // no signs. A token of up to eight characters that started in the
-    // block before has its sign in that block's last eight bytes.
-    const bool minus = (m.sign | (before.sign >> 56)) != 0;
-    // A token's characters are its sign and its digits. Where no sign is
-    // glued to the digits before it, the runs of token bytes `t` are the
-    // tokens, the one that the block before left open ending here (if it
-    // does) after countr_one(t) more bytes. A glued sign joins two tokens
-    // in one run: so where there are signs and the runs are long, they are
-    // measured again as runs of digits, each with the sign before it.
-    const std::uint64_t d = m.digit;
-    int crossing = std::countl_one(before.token) + std::countr_one(t);
-    std::uint64_t four = runs_of<4>(t);
-    std::uint64_t eight = four & (four >> 4);
-    std::uint64_t five = four & (t >> 4);
-    std::uint64_t nine = eight & (t >> 8);
-    if ((m.sign | before.sign) != 0 && ((five != 0) | (crossing > 4))) {
-      crossing = open_length(before) + std::countr_one(d);
-      four = runs_of<4>(d);
-      eight = four & (four >> 4);
-      five = (four & (d >> 4)) | (m.sign & (four >> 1));
-      nine = (eight & (d >> 8)) | (m.sign & (eight >> 1));
-    }
-    // More than four characters, or more than eight, from some byte on.
-    // Lanes of four pay where they fill more vectors than lanes of eight
-    // would: past twelve tokens. The tests or-ed as bits, with no branch
-    // between them.
+  // Lanes of four characters where no token has more (`five`, from the
+  // runs of five from each byte, and `crossing`, the open token's, say
+  // none has) and the block has more than twelve, since lanes of four pay
+  // where they fill more vectors than lanes of eight would; else of eight
+  // where none has more. Converts them and returns true, or returns false.
+  // The tests or-ed as bits, with no branch between them.
+  SIMD_INLINE bool convert_narrow_lanes(std::uint64_t five, std::uint64_t nine, int crossing,
+                                        bool minus, const char* p, std::uint64_t ends,
+                                        std::size_t take, std::size_t room,
+                                        std::int32_t* values) const {
     const auto bit = [](bool b) { return static_cast<unsigned>(b); };
     const bool past_four = (bit(five != 0) | bit(crossing > 4) | bit(take <= 12)) != 0;
     const bool past_eight = (bit(nine != 0) | bit(crossing > 8)) != 0;
     if (!past_four) {
       convert_narrow_either<4>(minus, p, ends, take, room, values);
-      return take;
+      return true;
     }
     if (!past_eight) {
       convert_narrow_either<8>(minus, p, ends, take, room, values);
-      return take;
+      return true;
     }
-    // Wider tokens, from their last sixteen bytes: where one has more than
-    // sixteen digits, all but those that ends_within_sixteen leaves to the
-    // scalar path, with all after them.
-    const int open = open_length(before);
+    return false;
+  }
+
+  // Three tiers (scan_loop.h): the first takes the blocks whose runs of
+  // token bytes fit lanes of eight, as most do; the second those whose
+  // runs fit lanes of sixteen and whose signs lie among each lane's kept
+  // bytes; the third any block.
+  static constexpr int tiers = 3;
+
+  // It keeps nothing from block to block, so that it is made again at any
+  // block as at the scan's start.
+  lane_conversion() = default;
+  lane_conversion(const char* /*p*/, const char* /*start*/) {}
+
+  template <int tier>
+  SIMD_INLINE std::size_t take_block(const char* p, const window<Isa>& /*text*/,
+                                     const block_classes& m, const block_carry& before,
+                                     std::uint64_t t, std::uint64_t ends, std::size_t take,
+                                     std::int32_t* values, std::size_t room) const {
+    if constexpr (tier == 2) {
+      return take_any(p, m, before, ends, take, values, room);
+    } else {
+      return take_runs<tier>(p, m, before, t, ends, take, values, room);
+    }
+  }
+
+  // The first two tiers, by the runs of token bytes.
+  template <int tier>
+  SIMD_INLINE std::size_t take_runs(const char* p, const block_classes& m,
+                                    const block_carry& before, std::uint64_t t, std::uint64_t ends,
+                                    std::size_t take, std::int32_t* values,
+                                    std::size_t room) const {
+    // Most blocks' runs of token bytes `t` are their tokens, the one that
+    // the block before left open, its last `open` bytes, ending here (if
+    // it does) after countr_one(t) more bytes. A run is never shorter than
+    // the tokens in it, so lanes that its length fits hold them, glued
+    // signs and all.
+    const int open = std::countl_one(before.token);
+    const int crossing = open + std::countr_one(t);
+    // Most texts have no negative values, or few: then the values look for
+    // no signs. A token of up to sixteen characters that started in the
+    // block before has its sign in that block's last sixteen bytes.
+    const bool minus = (m.sign | (before.sign >> 48)) != 0;
+    // Runs of 5, 9 and 17 token bytes from each byte on.
+    const std::uint64_t four = runs_of<4>(t);
+    const std::uint64_t eight = four & (four >> 4);
+    if (convert_narrow_lanes(four & (t >> 4), eight & (t >> 8), crossing, minus, p, ends, take,
+                             room, values))
+      return take;
+    if constexpr (tier == 0) return 0;  // none, for the next tier
     const std::uint64_t sixteen = eight & (eight >> 8);
-    if (((sixteen & (d >> 16)) != 0) | (crossing > 16)) [[unlikely]] {
-      const std::uint64_t within = ends_within_sixteen(
-          p, d, before, ends, [&] { return bytes_equal(window<Isa>(p), zeros()); });
+    const std::uint64_t longer = sixteen & (t >> 16);
+    if (longer != 0 || crossing > 16) [[unlikely]]
+      return 0;
+    if (!minus) return convert_wide<wide_signs::none>(p, open, ends, take, room, values);
+    // Lanes of sixteen find a token's sign among its bytes after the end
+    // before it, where no sign is glued to a digit, here or in the block
+    // before (where the open token may start).
+    const std::uint64_t glued =
+        (m.sign & ((m.digit << 1) | (before.token >> 63))) | (before.sign & (before.token << 1));
+    if (glued != 0) [[unlikely]]
+      return 0;
+    return convert_wide<wide_signs::in_lanes>(p, open, ends, take, room, values);
+  }
+
+  // Any block, where the runs of token bytes may not be its tokens: where
+  // a sign is glued to the digits before it, here or in the token that the
+  // block before left open, it joins two tokens in one run, and a run may
+  // be longer than sixteen. Each token is measured again as its digits and
+  // the sign before them; one of more than sixteen characters is taken
+  // from its last sixteen digits where ends_within_sixteen takes it, and
+  // the scalar path reads the others, with all after them. The signs of
+  // wide lanes come from the block's bits, since a glued sign lies before
+  // its lane's kept bytes and a long token's before its lane.
+  SIMD_INLINE std::size_t take_any(const char* p, const block_classes& m, const block_carry& before,
+                                   std::uint64_t ends, std::size_t take, std::int32_t* values,
+                                   std::size_t room) const {
+    const std::uint64_t d = m.digit;
+    const int open = open_length(before);
+    const int crossing = open + std::countr_one(d);
+    const std::uint64_t four = runs_of<4>(d);
+    const std::uint64_t eight = four & (four >> 4);
+    const std::uint64_t five = (four & (d >> 4)) | (m.sign & (four >> 1));
+    const std::uint64_t nine = (eight & (d >> 8)) | (m.sign & (eight >> 1));
+    // A token of up to eight characters that started in the block before
+    // has its sign in that block's last eight bytes.
+    const bool minus = (m.sign | (before.sign >> 56)) != 0;
+    if (convert_narrow_lanes(five, nine, crossing, minus, p, ends, take, room, values)) return take;
+    const std::uint64_t sixteen = eight & (eight >> 8);
+    if (((sixteen & (d >> 16)) != 0) | (crossing > 16)) {
+      const std::uint64_t within =
+          ends_within_sixteen(p, d, before, ends, bytes_equal(window<Isa>(p), zeros()));
       const auto whole = static_cast<std::size_t>(std::popcount(within));
       if (whole < take) take = whole;
     }
-    // Their signs may lie further back than their lanes reach: the ends of
-    // the tokens with a "-", found from the block's bits, the open token's
-    // from its first byte.
+    // The ends of the tokens with a "-", found from the block's bits, the
+    // open token's from its first byte.
     const bool open_minus = before.sign != 0 && open_signed(before) &&
                             static_cast<unsigned char>(p[-open]) == minus_sign;
     if (m.sign == 0 && !open_minus)
-      return convert_wide<false>(p, open, ends, take, room, values, 0);
+      return convert_wide<wide_signs::none>(p, open, ends, take, room, values);
     const std::uint64_t negative_ends =
         token_ends_after(d, bytes_equal(window<Isa>(p), minuses()), open_minus);
-    return convert_wide<true>(p, open, ends, take, room, values, negative_ends);
+    return convert_wide<wide_signs::from_bits>(p, open, ends, take, room, values, negative_ends);
   }
 };
 

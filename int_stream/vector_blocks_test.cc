@@ -2,9 +2,11 @@
 // Every scan takes ordinary text on its fast way: a fault that makes a
 // vector path refuse whitespace, digits or signs that it should take, or
 // the scalar path read byte by byte what it should take eight bytes at a
-// time, leaves the values right, since the slower ways read what a fast
-// one leaves, and shows only as lost speed. So the test counts where the
-// text went (fallback_count.h), never how long it took.
+// time, or a vector conversion in tiers (scan_loop.h) leave to a later
+// tier what an earlier one should take, leaves the values right, since the
+// slower ways read what a fast one leaves, and shows only as lost speed. So
+// the test counts where the text went (fallback_count.h), never how long it
+// took.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -36,6 +38,10 @@ struct text_case {
   // has a sign, to the one before.
   std::vector<std::string> separators;
   bool scalar_too;  // within scan_simple_int's reach: seven digits at most
+  // The latest tier of a conversion in tiers that the text may reach: the
+  // first for tokens of up to eight characters, sign and leading zeros
+  // included; the second for up to sixteen, no sign glued; else the last.
+  int tier;
 };
 
 // `count` tokens as `c` says, a sign before a quarter of them ("-" for
@@ -71,25 +77,25 @@ ordinary_text make_text(std::size_t count, const text_case& c, unsigned seed) {
 TEST(FastPaths, OrdinaryTextIsTakenByEveryPathsOwnWay) {
   const std::vector<std::string> every = {" ", "\n", "\t", "\r\n", "  ", " \n"};
   const text_case cases[] = {
-      {"one to four digits, spaces", 1, 4, 0, {" "}, true},
-      {"five to seven digits, spaces", 5, 7, 0, {" "}, true},
-      {"one to seven digits, line feeds", 1, 7, 0, {"\n"}, true},
-      {"one to seven digits, tabs", 1, 7, 0, {"\t"}, true},
-      {"one to seven digits, CRLF", 1, 7, 0, {"\r\n"}, true},
-      {"one to seven digits, every separator", 1, 7, 0, every, true},
-      {"one digit, every separator", 1, 1, 0, {" ", "\n", "\t", "\r\n"}, true},
-      {"one digit, signs glued", 1, 1, 0, {""}, true},
-      {"one to four digits, signs glued or spaced", 1, 4, 2, {"", " "}, true},
-      {"five to eight digits, spaces", 5, 8, 0, {" "}, false},
-      {"one to eight digits, line feeds", 1, 8, 0, {"\n"}, false},
-      {"one to eight digits, tabs", 1, 8, 0, {"\t"}, false},
-      {"one to eight digits, CRLF", 1, 8, 0, {"\r\n"}, false},
-      {"one to eight digits, every separator", 1, 8, 0, every, false},
-      {"nine and ten digits, every separator", 9, 10, 0, {" ", "\n", "\t", "\r\n"}, false},
-      {"one to ten digits, every separator", 1, 10, 0, every, false},
-      {"one to ten digits, signs glued or spaced", 1, 10, 0, {"", " ", "\n"}, false},
-      {"one digit after up to nineteen zeros", 1, 1, 19, {"\n"}, false},
-      {"up to forty characters, leading zeros", 1, 10, 29, {" ", "\n", ""}, false},
+      {"one to four digits, spaces", 1, 4, 0, {" "}, true, 0},
+      {"five to seven digits, spaces", 5, 7, 0, {" "}, true, 0},
+      {"one to seven digits, line feeds", 1, 7, 0, {"\n"}, true, 0},
+      {"one to seven digits, tabs", 1, 7, 0, {"\t"}, true, 0},
+      {"one to seven digits, CRLF", 1, 7, 0, {"\r\n"}, true, 0},
+      {"one to seven digits, every separator", 1, 7, 0, every, true, 0},
+      {"one digit, every separator", 1, 1, 0, {" ", "\n", "\t", "\r\n"}, true, 0},
+      {"one digit, signs glued", 1, 1, 0, {""}, true, 2},
+      {"one to four digits, signs glued or spaced", 1, 4, 2, {"", " "}, true, 2},
+      {"five to eight digits, spaces", 5, 8, 0, {" "}, false, 1},
+      {"one to eight digits, line feeds", 1, 8, 0, {"\n"}, false, 1},
+      {"one to eight digits, tabs", 1, 8, 0, {"\t"}, false, 1},
+      {"one to eight digits, CRLF", 1, 8, 0, {"\r\n"}, false, 1},
+      {"one to eight digits, every separator", 1, 8, 0, every, false, 1},
+      {"nine and ten digits, every separator", 9, 10, 0, {" ", "\n", "\t", "\r\n"}, false, 1},
+      {"one to ten digits, every separator", 1, 10, 0, every, false, 1},
+      {"one to ten digits, signs glued or spaced", 1, 10, 0, {"", " ", "\n"}, false, 2},
+      {"one digit after up to nineteen zeros", 1, 1, 19, {"\n"}, false, 2},
+      {"up to forty characters, leading zeros", 1, 10, 29, {" ", "\n", ""}, false, 2},
   };
   for (const scan_path& path : scan_paths().all()) {
     const bool vector_path = std::string_view(path.name) != "portable";
@@ -104,6 +110,8 @@ TEST(FastPaths, OrdinaryTextIsTakenByEveryPathsOwnWay) {
       std::vector<std::int32_t> values(t.values.size() + 64);
       const char* const start = block.data() + reader_lead;
       const char* p = start;
+      std::uint64_t turns_before[counted_tiers];
+      for (int k = 0; k < counted_tiers; ++k) turns_before[k] = tier_turns(k);
       const std::uint64_t blocks_before = fallback_blocks();
       const std::size_t n = path.run(p, start + t.text.size(), values.data(), t.values.size());
       EXPECT_EQ(n, t.values.size()) << "stopped at byte " << p - start << " of " << t.text.size();
@@ -126,13 +134,15 @@ TEST(FastPaths, OrdinaryTextIsTakenByEveryPathsOwnWay) {
       // The first value alone, which the reader reads as it first fills
       // its block.
       EXPECT_EQ(byte_by_byte_tokens() - tokens_before, 1U);
+      for (int k = c.tier + 1; k < counted_tiers; ++k)
+        EXPECT_EQ(tier_turns(k) - turns_before[k], 0U) << "tier " << k;
     }
   }
 }
 
 // The counts count: a token that no fast way takes, one that runs on past
 // a whole block, is read byte by byte, and a vector path leaves it to the
-// scalar path.
+// scalar path from a later tier of its conversion.
 TEST(FastPaths, TheCountsSeeATokenLeftToTheSlowerWays) {
   const std::string text = " 1 2 3 " + std::string(200, '0') + "7 4 5 6\n";
   for (const scan_path& path : scan_paths().all()) {
@@ -141,6 +151,7 @@ TEST(FastPaths, TheCountsSeeATokenLeftToTheSlowerWays) {
     use_scanner(*r, path.run);
     const std::uint64_t blocks_before = fallback_blocks();
     const std::uint64_t tokens_before = byte_by_byte_tokens();
+    const std::uint64_t second_tier_before = tier_turns(1);
     value_run run;
     std::vector<std::int32_t> values;
     while (read_run(*r, run, run_length) == read_status::ok)
@@ -152,6 +163,7 @@ TEST(FastPaths, TheCountsSeeATokenLeftToTheSlowerWays) {
     // the start of the next run, which then reads it through read_int.
     const bool vector_path = std::string_view(path.name) != "portable";
     EXPECT_EQ(fallback_blocks() - blocks_before, vector_path ? 2U : 0U) << path.name;
+    EXPECT_EQ(tier_turns(1) - second_tier_before, vector_path ? 2U : 0U) << path.name;
   }
 }
 
