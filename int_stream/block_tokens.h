@@ -10,6 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "int_stream/byte_classes.h"
+#include "int_stream/digits.h"
+
 namespace int_stream {
 
 // One bit per byte of a block, the first byte lowest. The bytes past the
@@ -34,25 +37,79 @@ struct block_carry {
 // may start in one block and end in the next.
 struct block_tokens {
   std::uint64_t token;    // digits and signs
-  std::uint64_t ends;     // the whitespace byte after each token
+  std::uint64_t ends;     // the byte after each token's digits, whitespace or a sign
   std::uint64_t refused;  // what no block takes (see find_tokens); 0 where it takes the whole block
 };
 
-// The tokens of the block classified as `m`, after the block `carry`. Refused: a byte that is
-// neither whitespace nor in a token (the NUL at the text's end among them), a sign after a digit or
-// a sign, and whitespace after a sign. So every token that ends before the first refused byte is an
-// optional sign and digits, after whitespace or the scan's start.
-inline block_tokens find_tokens(const block_classes& m, const block_carry& carry) {
-  const std::uint64_t token = m.digit | m.sign;
-  const std::uint64_t after_token = (token << 1) | (carry.token >> 63);
-  const std::uint64_t after_sign = (m.sign << 1) | (carry.sign >> 63);
-  const std::uint64_t refused =
-      ~(m.space | token) | (m.sign & after_token) | (m.space & after_sign);
-  return {token, m.space & after_token, refused};
-}
-
 // The bits below the lowest set bit of `x`; all of them where none is.
 inline std::uint64_t below_lowest(std::uint64_t x) { return ~x & (x - 1); }
+
+// The tokens of the block classified as `m`, after the block `carry`, by the one grammar
+// (byte_classes.h): a token is an optional sign and digits, and ends at the first byte after its
+// digits, whitespace or the sign that starts the next token. Refused: a byte that is neither
+// whitespace nor in a token (the NUL at the text's end among them), and anything but a digit after
+// a sign. So every token that ends before the first refused byte is an optional sign and digits,
+// after whitespace, the digits of the token before or the scan's start.
+inline block_tokens find_tokens(const block_classes& m, const block_carry& carry) {
+  const std::uint64_t token = m.digit | m.sign;
+  const std::uint64_t after_digit = (m.digit << 1) | ((carry.token & ~carry.sign) >> 63);
+  const std::uint64_t after_sign = (m.sign << 1) | (carry.sign >> 63);
+  const std::uint64_t refused = ~(m.space | token) | (after_sign & ~m.digit);
+  return {token, (m.space | m.sign) & after_digit, refused};
+}
+
+// The characters of the token that the block `before` left open at its
+// end, its digits there and the sign before them: the block's last run of
+// digits and signs, cut at the byte before a sign, which ends the token
+// before it; 64 where that run fills the block, so that the token may have
+// begun before it.
+inline int open_length(const block_carry& before) {
+  return std::countl_one(before.token & ~(before.sign >> 1));
+}
+
+// Whether the token that the block `before` left open has a sign: then its
+// first byte, open_length(before) bytes before the block's end, is one.
+inline bool open_signed(const block_carry& before) {
+  const int open = open_length(before);
+  return open > 0 && ((before.sign << (open - 1)) >> 63) != 0;
+}
+
+// Bit i set where the `n` bytes from byte i on (n at least 1) are all in
+// `x`: runs doubled in length to the longest power of two in n, then two
+// such runs that overlap.
+template <int n>
+inline std::uint64_t runs_of(std::uint64_t x) {
+  static_assert(n >= 1 && n <= 64);
+  std::uint64_t run = x;
+  int have = 1;
+  while (2 * have <= n) {
+    run &= run >> have;
+    have *= 2;
+  }
+  return have < n ? run & (run >> (n - have)) : run;
+}
+
+// The ends of those of the tokens at `ends` in the block at `p` (digits
+// `digit`, after the block `before`) that come before the first whose value
+// does not lie in its last sixteen digits: one with a digit other than 0
+// before them, too large for 32 bits, or one that began before the block
+// before, which the scan no longer sees. `zeros` are the block's '0'
+// bytes. The vector conversions take the others from their last sixteen
+// bytes.
+inline std::uint64_t ends_within_sixteen(const char* p, std::uint64_t digit,
+                                         const block_carry& before, std::uint64_t ends,
+                                         std::uint64_t zeros) {
+  std::uint64_t cut = runs_of<17>(digit) & ~zeros;  // the first byte of each token to leave
+  // The token that the block before left open ends at the first byte here
+  // that is not a digit, and its digits before its last sixteen are read
+  // back from the text.
+  const int open = std::countl_one(before.token & ~before.sign);
+  const int here = std::countr_one(digit);
+  if (open > 0 && open + here > 16 && here < 64 &&
+      (open == 64 || !all_zeros(p - open, open + here - 16)))
+    cut |= 1;
+  return ends & below_lowest(cut);
+}
 
 // The place of the n-th (from 0) set bit of `x`, which has more than n:
 // found by halving the word with the count of bits in its lower half, in a
@@ -67,6 +124,27 @@ inline int nth_set_bit(std::uint64_t x, std::size_t n) {
     at += up ? half : 0;
   }
   return at;
+}
+
+// Bit i set where byte i ends a token that starts at a bit of `starts`
+// (a sign before digits `digit`), or where `open` at the token that the
+// block before left open, among other bits (on the tokens' digits and on
+// bytes refused): a carry from each start runs up through the digits after
+// it to the token's end.
+inline std::uint64_t token_ends_after(std::uint64_t digit, std::uint64_t starts, bool open) {
+  return digit + (starts << 1) + static_cast<std::uint64_t>(open);
+}
+
+// Where a scan that started at `start` stops in the block at `p`, having
+// taken none of the tokens that end there: before the token that the block
+// before left open, if any, which only its terminator parts from the last
+// value taken. That token is digits and at most one sign before them
+// (find_tokens refused anything else before it ended), and started at or
+// after `start`; a digit before its sign ends the token before it.
+inline const char* before_open_token(const char* p, const char* start) {
+  while (p > start && is_digit_byte(static_cast<unsigned char>(p[-1]))) --p;
+  if (p > start && is_sign_byte(static_cast<unsigned char>(p[-1]))) --p;
+  return p;
 }
 
 }  // namespace int_stream

@@ -73,8 +73,18 @@ TEST(ByteClasses, EveryByteReadsAsTheRulesSayAnywhereInTwoWindows) {
       " 7 12 345 6 89 1 2345 0 67 8 901 2 34 5 678 9 10 23 4 56 7890 1 -23 45 6 -789 0 12 3 456 "
       "-7 89 12 3 -4 56 7 -891 2 34 -5 67 8 ";
   // The byte (at '@') in the tokens, as a token's terminator, alone between
-  // spaces, glued before a token, and after a sign.
-  const std::string_view placements[] = {"@", " 7@ ", " @ ", " @7 ", " -@7 "};
+  // spaces, glued before a token, after a sign, before and after a sign
+  // glued to the digits before it, and among the leading zeros of a token
+  // longer than sixteen characters and as its terminator.
+  const std::string_view placements[] = {"@",
+                                         " 7@ ",
+                                         " @ ",
+                                         " @7 ",
+                                         " -@7 ",
+                                         " 7@-7 ",
+                                         " 7-@7 ",
+                                         " -000@00000000000000007 ",
+                                         " 00000000000000000007@ "};
   struct way {
     const char* name;
     token_scanner scan;

@@ -2,6 +2,12 @@
 // The classes of input bytes that the token rules name, defined once:
 // whitespace, digits and the two signs. Every scan path, scalar and vector,
 // and the tests' model of the rules derive their tests from these ranges.
+//
+// The one grammar that they all read: a token is an optional sign and then
+// digits, any number of them leading zeros, and it ends at the first byte
+// that is not a digit, which is left for the next token. So whitespace
+// parts tokens, and so does a sign glued to the digits before it ("12-3" is
+// 12 and -3); a sign followed by anything but a digit is a bad token.
 #pragma once
 
 namespace int_stream {

@@ -3,7 +3,10 @@
 // writing them.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "int_stream/byte_classes.h"
 
@@ -11,6 +14,16 @@ namespace int_stream {
 
 // Each byte of a word holding `b`.
 constexpr std::uint64_t every_byte(unsigned char b) { return 0x0101010101010101ULL * b; }
+
+// The eight bytes of text at `p` as a word whose lowest byte is the first,
+// on either byte order: a big-endian load is byte-swapped, so that every
+// word method below serves both.
+inline std::uint64_t text_word(const char* p) {
+  std::uint64_t bytes = 0;
+  std::memcpy(&bytes, p, 8);
+  if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+  return bytes;
+}
 
 // Eight bytes of text XORed with this hold, in each byte that is a digit,
 // that digit's value (the first byte lowest); digit values plus this are
@@ -26,6 +39,16 @@ static_assert((digit_range.first & 0x0F) == 0 && digit_range.size() <= 16);
 inline constexpr unsigned char non_digit_offset = 0x80 - digit_range.size();
 inline std::uint64_t non_digit_flags(std::uint64_t d) {
   return ((d + every_byte(non_digit_offset)) | d) & every_byte(0x80);
+}
+
+// Whether the `count` bytes from `from` on are all '0', eight at a time;
+// reads up to seven bytes past them.
+inline bool all_zeros(const char* from, std::ptrdiff_t count) {
+  std::uint64_t differ = 0;
+  for (; count >= 8; count -= 8, from += 8) differ |= text_word(from) ^ ascii_zeros;
+  if (count > 0)
+    differ |= (text_word(from) ^ ascii_zeros) & ((std::uint64_t{1} << (8 * count)) - 1);
+  return differ == 0;
 }
 
 // The value of the first `length` (1 to 8) digits of the text whose bytes,

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "int_stream/fallback_count.h"
 #include "int_stream/int_writer.h"
 #include "int_stream/scalar_scan.h"
 #include "int_stream/scan_paths.h"
@@ -331,8 +332,10 @@ bool refill(reader_state& r) {
   return true;
 }
 
-// read_int for the cases that scan_simple_int leaves: a plus sign, eight or
-// more digits, a token that reaches the end of the block, bad input.
+// read_int for the cases that scan_simple_int leaves: eight or more digits,
+// a token that reaches the end of the block, bad input. It is a converter
+// of its own because only it may refill the block in the middle of a token
+// and meet a failed read there.
 read_status read_slow(reader_state& r, std::int32_t& value) {
   int c = peek(r);
   while (c >= 0 && is_space(static_cast<char>(c))) {
@@ -366,6 +369,7 @@ read_status read_slow(reader_state& r, std::int32_t& value) {
   if (c < 0 && stop_status(r) != read_status::end_of_input) return stop_status(r);
   const auto magnitude = static_cast<std::uint32_t>(v);
   value = static_cast<std::int32_t>(negative ? 0U - magnitude : magnitude);
+  count_byte_by_byte_token();
   return read_status::ok;
 }
 

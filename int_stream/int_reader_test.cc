@@ -126,7 +126,22 @@ TEST(IntReader, ReadsLikeFormattedExtractionAcrossEveryBlockBoundary) {
       {"12abc 5", {"12", "!bad abc"}},
       {"1e5", {"1", "!bad e5"}},
       {"0x10", {"0", "!bad x10"}},
+      // A sign glued to the digits before it starts the next token.
       {"7-3", {"7", "-3", "!end"}},
+      {"5+5+5 12-3-0 -1-2", {"5", "5", "5", "12", "-3", "0", "-1", "-2", "!end"}},
+      {"1+" + std::string(30, '0') + "2-" + std::string(25, '0') + "3", {"1", "2", "-3", "!end"}},
+      {"4-2147483648+2147483647", {"4", "-2147483648", "2147483647", "!end"}},
+      {"4-2147483649", {"4", "!range -2147483649"}},
+      {"9+-5", {"9", "!bad +-5"}},
+      {"9- 5", {"9", "!bad -"}},
+      {"9+x", {"9", "!bad +x"}},
+      // Leading zeros past sixteen characters, and digits other than 0 that
+      // far back.
+      {std::string(23, '0').append("2147483647 -").append(30, '0').append("2147483648"),
+       {"2147483647", "-2147483648", "!end"}},
+      {std::string(5, '0').append("1").append(16, '0'), {"!range 0000010000000000000000"}},
+      {std::string("-").append(20, '0').append("10000000000000000"),
+       {std::string("!range -").append(15, '0').append("...").append(16, '0')}},
       {"- 5", {"!bad -"}},
       {"+-5", {"!bad +-5"}},
       {"-", {"!bad -"}},
@@ -215,7 +230,13 @@ std::string token_text(std::mt19937& random, std::size_t tokens, std::uint32_t w
                        "-",
                        "x",
                        "12345678901234",
-                       "-00000000000000000007"};
+                       "-00000000000000000007",
+                       "5+5-5",
+                       "-0000000000000000000000000000000000012",
+                       "+0000000000000000000002147483647",
+                       "0000000000000000000000000000000000000002147483648",
+                       "00000001000000000000000007",
+                       "12-00000000000000000000000000034"};
   std::string text;
   for (std::size_t i = 0; i < tokens; ++i) {
     if (random() % 16 == 0) {
@@ -249,24 +270,29 @@ TEST(IntReader, EveryScanPathReadsAsTheRulesSay) {
 }
 
 TEST(IntReader, EveryScanPathReadsTokensOfEveryWidthWhereverABlockEnds) {
-  // One token of 1 to 20 digits, bare or after a sign, among short ones
-  // and at every place before, across and after the end of a scan's first
-  // 64-byte block: the vector paths convert up to 16 digits and a sign in
-  // their lanes and leave longer tokens to the scalar path, and a token
-  // that starts in one block ends in the next. Its digits: mixed, leading
-  // zeros before a small value, or the 32-bit limits and one past them
-  // after leading zeros. And tokens that a block refuses, or ends at a
-  // sign, where the next block has none.
+  // One token of 1 to 44 digits, bare, after a sign or after a sign glued
+  // to a digit, among short ones and at every place before, across and
+  // after the end of a scan's first 64-byte block: the vector paths convert
+  // up to 16 digits and a sign in their lanes, longer tokens from their
+  // last sixteen digits where all before them are zeros, and leave the
+  // others to the scalar path, and a token that starts in one block ends
+  // in the next. Its digits: mixed, leading zeros before a small value, a
+  // digit other than 0 seventeen from the end, or the 32-bit limits and
+  // one past them after leading zeros. And tokens that a block refuses, or
+  // ends at a sign, where the next block has none.
   const std::string filler = "7 12 345 6 89 1 2 3 45 6 78 9 0 12 3 4 56 7 8 90 1 2 34 5 6 78 ";
   std::vector<std::string> tokens = {"-", "+", "--5", "+-5", "5-3", "5+3", "12x"};
-  for (std::size_t width = 1; width <= 20; ++width) {
+  for (std::size_t width = 1; width <= 44; ++width) {
     std::string mixed;
     for (std::size_t k = 0; k < width; ++k) mixed += static_cast<char>('1' + (k * 7 + 3) % 9);
     std::string zeros(width, '0');
     zeros.back() = '7';
-    for (const char* sign : {"", "-", "+"}) {
-      tokens.push_back(sign + mixed);
+    std::string far(width, '0');
+    far[0] = '1';
+    for (const char* sign : {"", "-", "+", "3-", "3+"}) {
+      if (width <= 20) tokens.push_back(sign + mixed);
       tokens.push_back(sign + zeros);
+      if (width >= 17 && width <= 24) tokens.push_back(sign + far);
       if (width >= 10) {
         for (const char* limit : {"2147483647", "2147483648", "2147483649"})
           tokens.push_back(sign + std::string(width - 10, '0') + limit);
@@ -315,15 +341,9 @@ TEST(IntReader, EveryScanPathStopsAtTheEndWhateverLiesPastIt) {
       const std::size_t got = path.run(p, block + at, values, 64);
       std::vector<std::string> seen;
       for (std::size_t i = 0; i < got; ++i) seen.push_back(std::to_string(values[i]));
-      // A scanner may leave tokens to read_int, as the portable one leaves
-      // all of them where the processor is big-endian, but never takes a
+      // Every scanner takes all of them, on either byte order, and never a
       // wrong one or one past the end.
-      ASSERT_LE(seen.size(), expected.size()) << path.name << ", end at " << at;
-      EXPECT_TRUE(std::equal(seen.begin(), seen.end(), expected.begin()))
-          << path.name << ", end at " << at;
-      if constexpr (std::endian::native == std::endian::little) {
-        EXPECT_EQ(seen, expected) << path.name << ", end at " << at;
-      }
+      EXPECT_EQ(seen, expected) << path.name << ", end at " << at;
       EXPECT_LE(p, block + at) << path.name << ", end at " << at;
     }
   }

@@ -5,7 +5,10 @@
 // terminator, loaded straight into a vector lane of its own, so that its digits lie at the lane's
 // top; then whatever lies below its first digit cleared, and the digits combined in pairs, quads
 // and octets by multiply-adds. Lanes of 4, 8 or 16 bytes, the narrowest that the block's longest
-// token fits. A Conversion for scan_windows (scan_loop.h).
+// token fits; a token of more than sixteen characters from its last sixteen digits, where those
+// before them are zeros. A Conversion for scan_windows (scan_loop.h); it is its own, beside
+// AVX-512's, because these sets can neither squeeze bytes nor permute them across a vector, and
+// load each token's bytes instead.
 #pragma once
 
 #include <bit>
@@ -155,31 +158,47 @@ struct lane_conversion {
   };
   static constexpr lane_masks masks{};
 
+  // Where the wide conversion finds its tokens' signs: nowhere (the block
+  // has no "-"), among each lane's kept bytes (every token of at most
+  // sixteen characters, its sign after whitespace), or in the block's bits
+  // (any token, a sign glued to the digits before it or more than sixteen
+  // bytes before its end among them).
+  enum class wide_signs { none, in_lanes, from_bits };
+
   // Where the text of each of the next `group` tokens of `ends` starts,
   // sixteen bytes before its end, and the mask of the bytes after the end
   // before it (or, for the block's first, after `last_end`), which hold
-  // only whitespace and the token. Takes them from `ends`.
+  // only whitespace, a sign and the token; and, where signs come from the
+  // bits, bit k set where token k ends at a bit of `negative_ends`. Takes
+  // them from `ends`.
+  template <wide_signs signs>
   struct wide_texts {
     const char* at[group];
     const char* keep[group];
-    SIMD_INLINE wide_texts(const char* base, std::uint64_t& ends, std::ptrdiff_t& last_end) {
+    std::uint32_t negative = 0;
+    SIMD_INLINE wide_texts(const char* base, std::uint64_t& ends, std::ptrdiff_t& last_end,
+                           std::uint64_t negative_ends) {
       for (std::size_t k = 0; k < group; ++k) {
         const auto end = static_cast<std::ptrdiff_t>(Isa::lowest_bit(ends));
         ends &= ends - 1;
         at[k] = base + end - 16;
         keep[k] = reinterpret_cast<const char*>(masks.keep) + 16 + (end - last_end - 1);
         last_end = end;
+        if constexpr (signs == wide_signs::from_bits)
+          negative |= static_cast<std::uint32_t>((negative_ends >> (end & 63)) & 1) << k;
       }
     }
   };
 
-  // The values of the next `group` tokens, of up to sixteen digits (and a
-  // sign), as wide_texts finds them, in order; and in `bad` bit k set where
-  // token k is out of the 32-bit range. Four vectors of lanes of sixteen bytes,
-  // vector j holding tokens j, j + 4 and so on (one to each 128-bit
-  // block), so that the values combined from them come out in order.
-  template <bool minus>
-  SIMD_INLINE vec convert_wide_group(const wide_texts& texts, std::uint64_t& bad) const {
+  // The values of the next `group` tokens, as wide_texts finds them, in
+  // order: the value of each is that of its last sixteen bytes, where the
+  // mask keeps its digits; and in `bad` bit k set where token k is out of
+  // the 32-bit range. Four vectors of lanes of sixteen bytes, vector j
+  // holding tokens j, j + 4 and so on (one to each 128-bit block), so that
+  // the values combined from them come out in order; the signs as `signs`
+  // says.
+  template <wide_signs signs>
+  SIMD_INLINE vec convert_wide_group(const wide_texts<signs>& texts, std::uint64_t& bad) const {
     static constexpr std::size_t per_vector = Isa::width / 16;
     vec quads[4];
     vec sums[4];
@@ -198,7 +217,7 @@ struct lane_conversion {
           Isa::no_negative_bytes(Isa::both_bits(Isa::sub_bytes(words, zeros()), kept));
       // Per lane, its four groups of four digits, each below 2^14.
       quads[j] = Isa::hundreds(Isa::tens(digits));
-      if constexpr (minus)
+      if constexpr (signs == wide_signs::in_lanes)
         sums[j] = Isa::byte_sums(Isa::both_bits(Isa::equal(words, minuses()), kept));
     }
     // Per token, its first and its last eight digits.
@@ -208,12 +227,16 @@ struct lane_conversion {
     // Below 2^32 wherever `high` is 21 or less.
     const vec magnitude = Isa::add32(Isa::mul32(high, Isa::splat32(100000000)), Isa::odds(ab, cd));
     vec negative = Isa::splat32(0);
-    if constexpr (minus) {
+    if constexpr (signs == wide_signs::in_lanes) {
       // The sums of each lane's sign bytes, gathered as the digits are.
       const vec s_ab = Isa::ten_thousands(sums[0], sums[1]);
       const vec s_cd = Isa::ten_thousands(sums[2], sums[3]);
-      negative = Isa::greater32(Isa::either_bits(Isa::evens(s_ab, s_cd), Isa::odds(s_ab, s_cd)),
-                                Isa::splat32(0));
+      negative =
+          Isa::greater32(Isa::either_bits(Isa::evens(s_ab, s_cd), Isa::odds(s_ab, s_cd)), negative);
+    }
+    if constexpr (signs == wide_signs::from_bits) {
+      negative = Isa::greater32(
+          Isa::bit_and(Isa::splat32(texts.negative), constant<Isa>(lane_bit_bytes)), negative);
     }
     // Only values of 2100000000 or more (their first digits 21 or more)
     // need the whole check: 2147483647, or 2147483648 after a "-".
@@ -223,7 +246,7 @@ struct lane_conversion {
       bad = Isa::lane_bits32(
           Isa::either_bits(Isa::greater32(high, Isa::splat32(21)), Isa::above32(magnitude, limit)));
     }
-    if constexpr (!minus) return magnitude;
+    if constexpr (signs == wide_signs::none) return magnitude;
     return Isa::negate_where(magnitude, negative);
   }
 
@@ -299,17 +322,21 @@ struct lane_conversion {
     }
   }
 
-  // The same for tokens of up to sixteen characters, the first of which
-  // may have started `open` bytes before the block, returning how many of
-  // them it took: all, or those before the first out of range.
-  template <bool minus>
+  // The same for tokens whose values lie in their last sixteen digits, the
+  // first of which may have started `open` bytes before the block, their
+  // signs found as `signs` says (from the bits where they end at
+  // `negative_ends`), returning how many of them it took: all, or those
+  // before the first out of range.
+  template <wide_signs signs>
   SIMD_INLINE std::size_t convert_wide(const char* base, int open, std::uint64_t ends,
-                                       std::size_t take, std::size_t room,
-                                       std::int32_t* values) const {
+                                       std::size_t take, std::size_t room, std::int32_t* values,
+                                       std::uint64_t negative_ends = 0) const {
+    using texts = wide_texts<signs>;
     std::ptrdiff_t last_end = -1 - open;
     std::uint64_t bad = 0;  // bit k: token k is out of range
     std::uint64_t in_group = 0;
-    const vec first = convert_wide_group<minus>(wide_texts(base, ends, last_end), in_group);
+    const vec first =
+        convert_wide_group<signs>(texts(base, ends, last_end, negative_ends), in_group);
     if (room >= group) {
       Isa::store(values, first);
     } else {
@@ -321,12 +348,13 @@ struct lane_conversion {
       // groups as eight make, whatever the count.
       if constexpr (group < 8) {
         Isa::store(values + group,
-                   convert_wide_group<minus>(wide_texts(base, ends, last_end), in_group));
+                   convert_wide_group<signs>(texts(base, ends, last_end, negative_ends), in_group));
         bad |= in_group << group;
       }
     } else {
       for (std::size_t g = group; g < take; g += group) {
-        const vec v = convert_wide_group<minus>(wide_texts(base, ends, last_end), in_group);
+        const vec v =
+            convert_wide_group<signs>(texts(base, ends, last_end, negative_ends), in_group);
         bad |= in_group << g;
         if (g + group > room) {
           store_some(values + g, v, take - g);
@@ -339,48 +367,138 @@ struct lane_conversion {
     return bad == 0 ? take : static_cast<std::size_t>(std::countr_zero(bad));
   }
 
-  SIMD_INLINE std::size_t operator()(const char* p, const window<Isa>& /*text*/,
-                                     const block_classes& m, const block_carry& before,
-                                     std::uint64_t t, std::uint64_t ends, std::size_t take,
-                                     std::int32_t* values, std::size_t room) const {
-    // The token that the block before left open, its last `open` bytes,
-    // ends here (if it does) after countr_one(t) more bytes.
-    const int open = std::countl_one(before.token);
-    const int crossing = open + std::countr_one(t);
-    // Most texts have no negative values, or few: then the values look for
-    // no signs. A token that started in the block before has its sign in
-    // that block's last sixteen bytes.
-    const bool minus = (m.sign | (before.sign >> 48)) != 0;
-    // Runs of 5, 9 and 17 token bytes (digits and signs) from each byte on.
-    const std::uint64_t two = t & (t >> 1);
-    const std::uint64_t four = two & (two >> 2);
-    const std::uint64_t eight = four & (four >> 4);
-    // Lanes of four pay where they fill more vectors than lanes of eight
-    // would: past twelve tokens.
-    // The tests or-ed as bits, with no branch between them.
+  // The bits of the window's bytes equal to those of `bytes`.
+  SIMD_INLINE static std::uint64_t bytes_equal(const window<Isa>& text, vec bytes) {
+    typename Isa::mask e[window<Isa>::parts];
+    for (std::size_t k = 0; k < window<Isa>::parts; ++k) e[k] = Isa::equal(text.part[k], bytes);
+    return Isa::bits(e);
+  }
+
+  // Lanes of four characters where no token has more (`five`, from the
+  // runs of five from each byte, and `crossing`, the open token's, say
+  // none has) and the block has more than twelve, since lanes of four pay
+  // where they fill more vectors than lanes of eight would; else of eight
+  // where none has more. Converts them and returns true, or returns false.
+  // The tests or-ed as bits, with no branch between them.
+  SIMD_INLINE bool convert_narrow_lanes(std::uint64_t five, std::uint64_t nine, int crossing,
+                                        bool minus, const char* p, std::uint64_t ends,
+                                        std::size_t take, std::size_t room,
+                                        std::int32_t* values) const {
     const auto bit = [](bool b) { return static_cast<unsigned>(b); };
-    const bool past_four = (bit((four & (t >> 4)) != 0) | bit(crossing > 4) | bit(take <= 12)) != 0;
-    const bool past_eight = (bit((eight & (t >> 8)) != 0) | bit(crossing > 8)) != 0;
+    const bool past_four = (bit(five != 0) | bit(crossing > 4) | bit(take <= 12)) != 0;
+    const bool past_eight = (bit(nine != 0) | bit(crossing > 8)) != 0;
     if (!past_four) {
       convert_narrow_either<4>(minus, p, ends, take, room, values);
-      return take;
+      return true;
     }
     if (!past_eight) {
       convert_narrow_either<8>(minus, p, ends, take, room, values);
-      return take;
+      return true;
     }
-    // Runs of 17 token bytes: a token of more than sixteen characters (a
-    // sign and sixteen digits, or more digits), which the scalar path
-    // reads, with all after it.
+    return false;
+  }
+
+  // Three tiers (scan_loop.h): the first takes the blocks whose runs of
+  // token bytes fit lanes of eight, as most do; the second those whose
+  // runs fit lanes of sixteen and whose signs lie among each lane's kept
+  // bytes; the third any block.
+  static constexpr int tiers = 3;
+
+  // It keeps nothing from block to block, so that it is made again at any
+  // block as at the scan's start.
+  lane_conversion() = default;
+  lane_conversion(const char* /*p*/, const char* /*start*/) {}
+
+  template <int tier>
+  SIMD_INLINE std::size_t take_block(const char* p, const window<Isa>& /*text*/,
+                                     const block_classes& m, const block_carry& before,
+                                     std::uint64_t t, std::uint64_t ends, std::size_t take,
+                                     std::int32_t* values, std::size_t room) const {
+    if constexpr (tier == 2) {
+      return take_any(p, m, before, ends, take, values, room);
+    } else {
+      return take_runs<tier>(p, m, before, t, ends, take, values, room);
+    }
+  }
+
+  // The first two tiers, by the runs of token bytes.
+  template <int tier>
+  SIMD_INLINE std::size_t take_runs(const char* p, const block_classes& m,
+                                    const block_carry& before, std::uint64_t t, std::uint64_t ends,
+                                    std::size_t take, std::int32_t* values,
+                                    std::size_t room) const {
+    // Most blocks' runs of token bytes `t` are their tokens, the one that
+    // the block before left open, its last `open` bytes, ending here (if
+    // it does) after countr_one(t) more bytes. A run is never shorter than
+    // the tokens in it, so lanes that its length fits hold them, glued
+    // signs and all.
+    const int open = std::countl_one(before.token);
+    const int crossing = open + std::countr_one(t);
+    // Most texts have no negative values, or few: then the values look for
+    // no signs. A token of up to sixteen characters that started in the
+    // block before has its sign in that block's last sixteen bytes.
+    const bool minus = (m.sign | (before.sign >> 48)) != 0;
+    // Runs of 5, 9 and 17 token bytes from each byte on.
+    const std::uint64_t four = runs_of<4>(t);
+    const std::uint64_t eight = four & (four >> 4);
+    if (convert_narrow_lanes(four & (t >> 4), eight & (t >> 8), crossing, minus, p, ends, take,
+                             room, values))
+      return take;
+    if constexpr (tier == 0) return 0;  // none, for the next tier
     const std::uint64_t sixteen = eight & (eight >> 8);
     const std::uint64_t longer = sixteen & (t >> 16);
-    if (longer != 0 || crossing > 16) [[unlikely]] {
-      const std::uint64_t before_longer = crossing > 16 ? 0 : ends & below_lowest(longer);
-      const auto whole = static_cast<std::size_t>(std::popcount(before_longer));
+    if (longer != 0 || crossing > 16) [[unlikely]]
+      return 0;
+    if (!minus) return convert_wide<wide_signs::none>(p, open, ends, take, room, values);
+    // Lanes of sixteen find a token's sign among its bytes after the end
+    // before it, where no sign is glued to a digit, here or in the block
+    // before (where the open token may start).
+    const std::uint64_t glued =
+        (m.sign & ((m.digit << 1) | (before.token >> 63))) | (before.sign & (before.token << 1));
+    if (glued != 0) [[unlikely]]
+      return 0;
+    return convert_wide<wide_signs::in_lanes>(p, open, ends, take, room, values);
+  }
+
+  // Any block, where the runs of token bytes may not be its tokens: where
+  // a sign is glued to the digits before it, here or in the token that the
+  // block before left open, it joins two tokens in one run, and a run may
+  // be longer than sixteen. Each token is measured again as its digits and
+  // the sign before them; one of more than sixteen characters is taken
+  // from its last sixteen digits where ends_within_sixteen takes it, and
+  // the scalar path reads the others, with all after them. The signs of
+  // wide lanes come from the block's bits, since a glued sign lies before
+  // its lane's kept bytes and a long token's before its lane.
+  SIMD_INLINE std::size_t take_any(const char* p, const block_classes& m, const block_carry& before,
+                                   std::uint64_t ends, std::size_t take, std::int32_t* values,
+                                   std::size_t room) const {
+    const std::uint64_t d = m.digit;
+    const int open = open_length(before);
+    const int crossing = open + std::countr_one(d);
+    const std::uint64_t four = runs_of<4>(d);
+    const std::uint64_t eight = four & (four >> 4);
+    const std::uint64_t five = (four & (d >> 4)) | (m.sign & (four >> 1));
+    const std::uint64_t nine = (eight & (d >> 8)) | (m.sign & (eight >> 1));
+    // A token of up to eight characters that started in the block before
+    // has its sign in that block's last eight bytes.
+    const bool minus = (m.sign | (before.sign >> 56)) != 0;
+    if (convert_narrow_lanes(five, nine, crossing, minus, p, ends, take, room, values)) return take;
+    const std::uint64_t sixteen = eight & (eight >> 8);
+    if (((sixteen & (d >> 16)) != 0) | (crossing > 16)) {
+      const std::uint64_t within =
+          ends_within_sixteen(p, d, before, ends, bytes_equal(window<Isa>(p), zeros()));
+      const auto whole = static_cast<std::size_t>(std::popcount(within));
       if (whole < take) take = whole;
     }
-    return minus ? convert_wide<true>(p, open, ends, take, room, values)
-                 : convert_wide<false>(p, open, ends, take, room, values);
+    // The ends of the tokens with a "-", found from the block's bits, the
+    // open token's from its first byte.
+    const bool open_minus = before.sign != 0 && open_signed(before) &&
+                            static_cast<unsigned char>(p[-open]) == minus_sign;
+    if (m.sign == 0 && !open_minus)
+      return convert_wide<wide_signs::none>(p, open, ends, take, room, values);
+    const std::uint64_t negative_ends =
+        token_ends_after(d, bytes_equal(window<Isa>(p), minuses()), open_minus);
+    return convert_wide<wide_signs::from_bits>(p, open, ends, take, room, values, negative_ends);
   }
 };
 

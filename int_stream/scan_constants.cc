@@ -18,5 +18,6 @@ const simd::byte_table digit_limit([](int) { return digit_range.last - digit_ran
 const simd::byte_table zero_bytes([](int) { return digit_range.first; });
 const simd::byte_table non_digit_bytes([](int) { return non_digit_offset; });
 const simd::byte_table minus_bytes([](int) { return minus_sign; });
+const simd::byte_table lane_bit_bytes([](int k) { return 1 << (k / 4 % 8); });
 
 }  // namespace int_stream

@@ -22,5 +22,8 @@ extern const simd::byte_table digit_limit;
 extern const simd::byte_table zero_bytes;
 extern const simd::byte_table non_digit_bytes;
 extern const simd::byte_table minus_bytes;
+// 32-bit lane k (of the first eight) with bit k set in each of its bytes,
+// the same number in either byte order: a lane's test of bit k of a word.
+extern const simd::byte_table lane_bit_bytes;
 
 }  // namespace int_stream

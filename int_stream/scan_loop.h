@@ -28,32 +28,68 @@ SIMD_INLINE int select_bit(std::uint64_t x, std::size_t n) {
 
 // Where a scan that started at `start` stops in the block at `p`, having
 // taken the first `taken` tokens of `ends` there: just after the last of
-// them, on its terminator; where it took none, before the token that the
-// block before left open, if any, which only whitespace parts from the
-// last value taken. That token is digits and at most one sign before them
-// (find_tokens refused anything else before it ended), and started at or
-// after `start`. Built in the set's region with the loop, since it calls
-// the set's select_bit, which a function built for no set could not take
-// inline; not forced inline, as it runs once a scan, on the way out.
+// them, on its terminator, else before_open_token (block_tokens.h).
 template <class Isa>
-inline const char* stop_in_block(const char* p, const char* start, std::uint64_t ends,
-                                 std::size_t taken) {
-  if (taken > 0) {
-    // Commonly all of them, the last the highest.
-    if (taken == static_cast<std::size_t>(std::popcount(ends)))
-      return p + 63 - std::countl_zero(ends);
-    return p + select_bit<Isa>(ends, taken - 1);
-  }
-  while (p > start && (is_digit_byte(static_cast<unsigned char>(p[-1])) ||
-                       is_sign_byte(static_cast<unsigned char>(p[-1]))))
-    --p;
-  return p;
+SIMD_INLINE const char* stop_in_block(const char* p, const char* start, std::uint64_t ends,
+                                      std::size_t taken) {
+  if (taken == 0) return before_open_token(p, start);
+  // Commonly all of them, the last the highest.
+  if (taken == static_cast<std::size_t>(std::popcount(ends)))
+    return p + 63 - std::countl_zero(ends);
+  return p + select_bit<Isa>(ends, taken - 1);
 }
 
-// The loop of a token_scanner (scan_paths.h). Blocks lie end to end from
-// the scan's start, each read once; a token that starts in one block ends
-// in a later one, which takes it. `Conversion`, made once for the scan,
-// sees every block in turn:
+// The tiers of a Conversion: one, its operator(), unless it says more.
+template <class Conversion>
+constexpr int tiers_of() {
+  if constexpr (requires { Conversion::tiers; }) return Conversion::tiers;
+  return 1;
+}
+
+// The conversion of a block by a Conversion's tier `tier`.
+template <int tier, class Conversion, class... Args>
+SIMD_INLINE std::size_t convert_block(Conversion& convert, const Args&... args) {
+  if constexpr (tiers_of<Conversion>() == 1) {
+    return convert(args...);
+  } else {
+    return convert.template take_block<tier>(args...);
+  }
+}
+
+template <class Isa, class Conversion, int tier>
+SIMD_INLINE std::size_t scan_blocks(const char*& position, const char* p, block_carry before,
+                                    Conversion& convert, std::int32_t* values, std::int32_t* out,
+                                    std::size_t room);
+
+// The scan from the block at `p` on by the tier `tier`, in a function of
+// its own, which the loop of the tier before reaches by a jump from its
+// end, so that each tier's loop keeps its own registers: a call that
+// returned into a loop would take some. The carry is read again from the
+// block before, since that block's bytes alone make it, and the
+// Conversion is made again there.
+template <class Isa, class Conversion, int tier>
+[[gnu::noinline]] std::size_t scan_tier(const char*& position, const char* p, std::int32_t* values,
+                                        std::int32_t* out, std::size_t room) {
+  static_assert(tier < counted_tiers);
+  count_tier_turn(tier);
+  block_carry before;
+  if (p != position) {
+    const class_tests<Isa> classify;
+    const window<Isa> last(p - 64);
+    const std::uint64_t sign = classify.signs_of(last);
+    before = {classify.spaces_and_digits(last).digit | sign, sign};
+  }
+  Conversion convert(p, position);
+  return scan_blocks<Isa, Conversion, tier>(position, p, before, convert, values, out, room);
+}
+
+// The loop of a token_scanner (scan_paths.h), from the block at `p` on,
+// after the block `before`, having stored the values up to `out`, with
+// room for `room` more. Blocks lie end to end from the scan's start, each
+// read once (but where the scan turns to a later tier, which reads the
+// block there and the one before it again); a token that starts in one
+// block ends in a later one, which takes it. `Conversion`, made once for
+// the scan, sees every block in turn:
 //   std::size_t operator()(const char* p, const window<Isa>& text,
 //                          const block_classes& m, const block_carry& before,
 //                          std::uint64_t token, std::uint64_t ends,
@@ -63,20 +99,24 @@ inline const char* stop_in_block(const char* p, const char* start, std::uint64_t
 // block at `p` (`token` its digits and signs, `before` the block before)
 // into values[0, take), writing past `take` only below `room`, and returns
 // how many of them it took: all, or those before the first it cannot take
-// (too long, or out of range), which the scalar path then reads.
-template <class Isa, class Conversion>
-SIMD_INLINE std::size_t scan_windows(const char*& position, [[maybe_unused]] const char* end,
-                                     std::int32_t* values, std::size_t max) {
-  assert(position <= end && *end == '\0' && max > 0);
+// (too long, or out of range), which the scalar path then reads. A
+// Conversion may have `tiers` of them instead, take_block<0> to
+// take_block<tiers - 1> of that form, each taking every block that the
+// one before takes and more, at more cost. The scan starts in the first
+// tier, and where a tier but the last takes fewer tokens than it was asked
+// for, goes on in the next from that block, which it takes again whole,
+// to the scan's end, with the Conversion made again there as
+// Conversion(p, start), from the text before the block at p of a scan
+// that started at start.
+template <class Isa, class Conversion, int tier>
+SIMD_INLINE std::size_t scan_blocks(const char*& position, const char* p, block_carry before,
+                                    Conversion& convert, std::int32_t* values, std::int32_t* out,
+                                    std::size_t room) {
   // The position, the carry and the output are locals whose addresses
   // never escape, so that they stay in registers: the next block's load
   // waits on the position.
-  const char* p = position;
+  constexpr bool last_tier = tier + 1 == tiers_of<Conversion>();
   const class_tests<Isa> classify;
-  Conversion convert;
-  std::int32_t* out = values;
-  std::size_t room = max;
-  block_carry before;
   for (;;) {
     // The padding lets a whole block be loaded; the NUL at the end is
     // refused, so no block past it is loaded.
@@ -94,22 +134,31 @@ SIMD_INLINE std::size_t scan_windows(const char*& position, [[maybe_unused]] con
     std::uint64_t ends = b.ends;
     std::size_t taken = 0;
     if (b.refused == 0 && found < room) [[likely]] {
-      taken = convert(p, text, m, before, b.token, ends, found, out, room);
-      out += taken;
-      room -= taken;
+      taken = convert_block<tier>(convert, p, text, m, before, b.token, ends, found, out, room);
       if (taken == found) {
+        out += taken;
+        room -= taken;
         before = {b.token, m.sign};
         p += 64;
         continue;
       }
-      count_fallback_block();  // a token the conversion left
+      if constexpr (!last_tier) {
+        return scan_tier<Isa, Conversion, tier + 1>(position, p, values, out, room);
+      } else {
+        out += taken;
+        count_fallback_block();  // a token the conversion left
+      }
     } else {
       // The last block: its tokens before the first byte refused, as many
       // as there is room for.
       ends &= below_lowest(b.refused);
       const auto before_refused = static_cast<std::size_t>(std::popcount(ends));
       const std::size_t take = before_refused < room ? before_refused : room;
-      taken = convert(p, text, m, before, b.token, ends, take, out, room);
+      taken = convert_block<tier>(convert, p, text, m, before, b.token, ends, take, out, room);
+      if constexpr (!last_tier) {
+        if (taken < take)
+          return scan_tier<Isa, Conversion, tier + 1>(position, p, values, out, room);
+      }
       out += taken;
       if (taken < take) count_fallback_block();
     }
@@ -119,6 +168,16 @@ SIMD_INLINE std::size_t scan_windows(const char*& position, [[maybe_unused]] con
     position = stop_in_block<Isa>(p, position, ends, taken);
     return static_cast<std::size_t>(out - values);
   }
+}
+
+// The scan of a run from `position`, of at most `max` values into
+// `values`, as a token_scanner does.
+template <class Isa, class Conversion>
+SIMD_INLINE std::size_t scan_windows(const char*& position, [[maybe_unused]] const char* end,
+                                     std::int32_t* values, std::size_t max) {
+  assert(position <= end && *end == '\0' && max > 0);
+  Conversion convert;
+  return scan_blocks<Isa, Conversion, 0>(position, position, {}, convert, values, values, max);
 }
 
 }  // namespace int_stream

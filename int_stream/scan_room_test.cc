@@ -38,12 +38,18 @@ namespace {
 // `count` tokens that every vector scanner takes whole (and the portable
 // one too where they have at most seven digits), after a blank as a run
 // starts after the value that ended the last one, and each followed by a
-// space: of `fewest` to `most` (at most nine) digits, the widths in turn,
-// a "-" before every third where `signs`.
-std::string plain_tokens(std::size_t count, std::size_t fewest, std::size_t most, bool signs) {
+// space: of `fewest` to `most` (at most nine) digits after `zeros` leading
+// zeros, the widths in turn, a "-" before every third where `signs`, glued
+// to the token before it where `glued`.
+std::string plain_tokens(std::size_t count, std::size_t fewest, std::size_t most, bool signs,
+                         std::size_t zeros, bool glued) {
   std::string text = " ";
   for (std::size_t i = 0; i < count; ++i) {
-    if (signs && i % 3 == 2) text += '-';
+    if (signs && i % 3 == 2) {
+      if (glued && i > 0) text.pop_back();
+      text += '-';
+    }
+    text.append(zeros, '0');
     const std::size_t width = fewest + i % (most - fewest + 1);
     for (std::size_t k = 0; k < width; ++k) text += static_cast<char>('0' + (i * 7 + k * 3) % 10);
     text += ' ';
@@ -107,11 +113,17 @@ TEST(ScanRoom, EveryPathStoresNothingPastTheRoomWhateverIsLeftOver) {
   struct shape {
     std::size_t fewest, most;
     bool signs;
+    std::size_t zeros;
+    bool glued;
   };
-  const shape shapes[] = {{1, 1, false}, {1, 4, true}, {5, 7, true}, {8, 9, true}};
-  for (const auto& [fewest, most, signs] : shapes) {
+  // Lanes of four, eight and sixteen bytes, the last also for tokens of
+  // more than sixteen characters, and signs glued to the digits before.
+  const shape shapes[] = {{1, 1, false, 0, false}, {1, 4, true, 0, false}, {5, 7, true, 0, false},
+                          {8, 9, true, 0, false},  {1, 2, true, 0, true},  {1, 3, true, 16, false},
+                          {5, 9, true, 12, true}};
+  for (const auto& [fewest, most, signs, zeros, glued] : shapes) {
     for (const std::size_t tokens : counts) {
-      const std::string text = plain_tokens(tokens, fewest, most, signs);
+      const std::string text = plain_tokens(tokens, fewest, most, signs, zeros, glued);
       // The values by the rules, and where each token ends.
       std::vector<std::int32_t> expected;
       std::vector<std::size_t> ends;
@@ -135,7 +147,8 @@ TEST(ScanRoom, EveryPathStoresNothingPastTheRoomWhateverIsLeftOver) {
         for (const scan_path& path : scan_paths().all()) {
           SCOPED_TRACE(testing::Message()
                        << path.name << ", room " << max << ", " << tokens << " tokens of " << fewest
-                       << " to " << most << " digits");
+                       << " to " << most << " digits after " << zeros << " zeros"
+                       << (glued ? ", glued" : ""));
           guarded_room room(max);
           std::int32_t* values = room.values();
           const char* p = start;
@@ -159,11 +172,9 @@ TEST(ScanRoom, EveryPathStoresNothingPastTheRoomWhateverIsLeftOver) {
             ++count;
           }
           ASSERT_TRUE(room.guards_intact());
-          // Where the processor is big-endian, the portable scan and
-          // scan_simple_int leave every token to read_int, and they leave
-          // those of eight digits or more everywhere.
-          if (std::endian::native == std::endian::little &&
-              (most <= 7 || std::string_view(path.name) != "portable")) {
+          // The portable scan and scan_simple_int leave tokens of eight
+          // digits or more to read_int, on either byte order.
+          if (zeros + most <= 7 || std::string_view(path.name) != "portable") {
             ASSERT_EQ(count, std::min(max, tokens));
           }
         }

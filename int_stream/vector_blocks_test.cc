@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: MIT
-// Every vector scan takes ordinary text in its own blocks: a fault that
-// makes a path refuse whitespace, digits or signs that it should take
-// leaves the values right, since the scalar path reads what a vector path
-// leaves, and shows only as lost speed. So the test counts where the text
-// went, never how long it took.
+// Every scan takes ordinary text on its fast way: a fault that makes a
+// vector path refuse whitespace, digits or signs that it should take, or
+// the scalar path read byte by byte what it should take eight bytes at a
+// time, or a vector conversion in tiers (scan_loop.h) leave to a later
+// tier what an earlier one should take, leaves the values right, since the
+// slower ways read what a fast one leaves, and shows only as lost speed. So
+// the test counts where the text went (fallback_count.h), never how long it
+// took.
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "int_stream/fallback_count.h"
@@ -24,54 +29,80 @@ struct ordinary_text {
   std::vector<std::int32_t> values;
 };
 
-// `count` tokens of `fewest` to `most` digits (at most ten, any value of
-// 32 bits), a "-" before a quarter of them, split by the separators, which
-// take turns at random; after a blank, as a run starts after the value
-// that ended the last one.
-ordinary_text make_text(std::size_t count, int fewest, int most,
-                        const std::vector<std::string>& separators, unsigned seed) {
+struct text_case {
+  const char* what;
+  int fewest;  // digits of a value, at most ten (any value of 32 bits)
+  int most;
+  int zeros;  // the most leading zeros before them
+  // Between tokens, in turn at random; "" glues the next token, which then
+  // has a sign, to the one before.
+  std::vector<std::string> separators;
+  bool scalar_too;  // within scan_simple_int's reach: seven digits at most
+  // The latest tier of a conversion in tiers that the text may reach: the
+  // first for tokens of up to eight characters, sign and leading zeros
+  // included; the second for up to sixteen, no sign glued; else the last.
+  int tier;
+};
+
+// `count` tokens as `c` says, a sign before a quarter of them ("-" for
+// three in four of those), after a blank, as a run starts after the value
+// that ended the last one, and ended by a line feed.
+ordinary_text make_text(std::size_t count, const text_case& c, unsigned seed) {
   std::mt19937 bits(seed);
   ordinary_text t{" ", {}};
+  bool glued = false;
   for (std::size_t i = 0; i < count; ++i) {
-    const int width = fewest + static_cast<int>(bits() % static_cast<unsigned>(most - fewest + 1));
-    const bool minus = bits() % 4 == 0;
+    const int width =
+        c.fewest + static_cast<int>(bits() % static_cast<unsigned>(c.most - c.fewest + 1));
+    const bool signed_token = glued || bits() % 4 == 0;
+    const bool minus = signed_token && bits() % 4 != 0;
     std::int64_t v = 0;
     for (int k = 0; k < width; ++k) v = v * 10 + static_cast<std::int64_t>(bits() % 10);
     // A value of ten digits is kept in range; it may then have fewer.
     v = minus ? -(v % 2147483649) : v % 2147483648;
-    t.text += std::to_string(v) + separators[bits() % separators.size()];
+    if (signed_token) t.text += minus ? "-" : "+";
+    t.text.append(bits() % static_cast<unsigned>(c.zeros + 1), '0');
+    t.text += std::to_string(v < 0 ? -v : v);
     t.values.push_back(static_cast<std::int32_t>(v));
+    const std::string& separator = c.separators[bits() % c.separators.size()];
+    t.text += i + 1 == count && separator.empty() ? "\n" : separator;
+    glued = separator.empty();
   }
   return t;
 }
 
-struct text_case {
-  const char* what;
-  int fewest;
-  int most;
-  std::vector<std::string> separators;
-};
-
-// Each path takes the whole text in one call, every value right, and its
-// conversion leaves no token to the scalar path.
-TEST(VectorBlocks, OrdinaryTextIsTakenByEveryVectorPathsOwnBlocks) {
+// Each path takes the whole text in one call, every value right, with no
+// token left by a vector path's conversion; and reads it so through the
+// reader, in runs, with no token read byte by byte but the first.
+TEST(FastPaths, OrdinaryTextIsTakenByEveryPathsOwnWay) {
+  const std::vector<std::string> every = {" ", "\n", "\t", "\r\n", "  ", " \n"};
   const text_case cases[] = {
-      {"one to four digits, spaces", 1, 4, {" "}},
-      {"five to eight digits, spaces", 5, 8, {" "}},
-      {"one to eight digits, line feeds", 1, 8, {"\n"}},
-      {"one to eight digits, tabs", 1, 8, {"\t"}},
-      {"one to eight digits, CRLF", 1, 8, {"\r\n"}},
-      {"one to eight digits, every separator", 1, 8, {" ", "\n", "\t", "\r\n", "  ", " \n"}},
-      {"one digit, every separator", 1, 1, {" ", "\n", "\t", "\r\n"}},
-      {"nine and ten digits, every separator", 9, 10, {" ", "\n", "\t", "\r\n"}},
-      {"one to ten digits, every separator", 1, 10, {" ", "\n", "\t", "\r\n", "  ", " \n"}},
+      {"one to four digits, spaces", 1, 4, 0, {" "}, true, 0},
+      {"five to seven digits, spaces", 5, 7, 0, {" "}, true, 0},
+      {"one to seven digits, line feeds", 1, 7, 0, {"\n"}, true, 0},
+      {"one to seven digits, tabs", 1, 7, 0, {"\t"}, true, 0},
+      {"one to seven digits, CRLF", 1, 7, 0, {"\r\n"}, true, 0},
+      {"one to seven digits, every separator", 1, 7, 0, every, true, 0},
+      {"one digit, every separator", 1, 1, 0, {" ", "\n", "\t", "\r\n"}, true, 0},
+      {"one digit, signs glued", 1, 1, 0, {""}, true, 2},
+      {"one to four digits, signs glued or spaced", 1, 4, 2, {"", " "}, true, 2},
+      {"five to eight digits, spaces", 5, 8, 0, {" "}, false, 1},
+      {"one to eight digits, line feeds", 1, 8, 0, {"\n"}, false, 1},
+      {"one to eight digits, tabs", 1, 8, 0, {"\t"}, false, 1},
+      {"one to eight digits, CRLF", 1, 8, 0, {"\r\n"}, false, 1},
+      {"one to eight digits, every separator", 1, 8, 0, every, false, 1},
+      {"nine and ten digits, every separator", 9, 10, 0, {" ", "\n", "\t", "\r\n"}, false, 1},
+      {"one to ten digits, every separator", 1, 10, 0, every, false, 1},
+      {"one to ten digits, signs glued or spaced", 1, 10, 0, {"", " ", "\n"}, false, 2},
+      {"one digit after up to nineteen zeros", 1, 1, 19, {"\n"}, false, 2},
+      {"up to forty characters, leading zeros", 1, 10, 29, {" ", "\n", ""}, false, 2},
   };
-  bool any_vector_path = false;
   for (const scan_path& path : scan_paths().all()) {
-    if (std::string(path.name) == "portable") continue;
-    any_vector_path = true;
+    const bool vector_path = std::string_view(path.name) != "portable";
     for (const text_case& c : cases) {
-      const ordinary_text t = make_text(4000, c.fewest, c.most, c.separators, 29);
+      if (!vector_path && !c.scalar_too) continue;
+      SCOPED_TRACE(testing::Message() << path.name << ", " << c.what);
+      const ordinary_text t = make_text(4000, c, 29);
       // The block as the reader holds it: spaces that a scan may read
       // before the text, the text, a NUL, the padding.
       std::string block = std::string(reader_lead, ' ') + t.text;
@@ -79,18 +110,61 @@ TEST(VectorBlocks, OrdinaryTextIsTakenByEveryVectorPathsOwnBlocks) {
       std::vector<std::int32_t> values(t.values.size() + 64);
       const char* const start = block.data() + reader_lead;
       const char* p = start;
-      const std::uint64_t before = fallback_blocks();
+      std::uint64_t turns_before[counted_tiers];
+      for (int k = 0; k < counted_tiers; ++k) turns_before[k] = tier_turns(k);
+      const std::uint64_t blocks_before = fallback_blocks();
       const std::size_t n = path.run(p, start + t.text.size(), values.data(), t.values.size());
-      EXPECT_EQ(n, t.values.size()) << path.name << ", " << c.what << ": stopped at byte "
-                                    << p - start << " of " << t.text.size();
-      EXPECT_EQ(fallback_blocks() - before, 0U) << path.name << ", " << c.what;
+      EXPECT_EQ(n, t.values.size()) << "stopped at byte " << p - start << " of " << t.text.size();
+      EXPECT_EQ(fallback_blocks() - blocks_before, 0U);
       // Whatever it took must be right, so a short count is the only fault.
       values.resize(n);
-      EXPECT_EQ(values, std::vector<std::int32_t>(t.values.begin(), t.values.begin() + n))
-          << path.name << ", " << c.what;
+      EXPECT_EQ(values, std::vector<std::int32_t>(t.values.begin(), t.values.begin() + n));
+
+      auto r = std::make_unique<int_reader>();
+      open_bytes_reader(*r, t.text);
+      use_scanner(*r, path.run);
+      const std::uint64_t tokens_before = byte_by_byte_tokens();
+      values.clear();
+      value_run run;
+      read_status s = read_status::ok;
+      while ((s = read_run(*r, run, run_length)) == read_status::ok)
+        values.insert(values.end(), run.data(), run.data() + run.size());
+      EXPECT_EQ(s, read_status::end_of_input);
+      EXPECT_EQ(values, t.values);
+      // The first value alone, which the reader reads as it first fills
+      // its block.
+      EXPECT_EQ(byte_by_byte_tokens() - tokens_before, 1U);
+      for (int k = c.tier + 1; k < counted_tiers; ++k)
+        EXPECT_EQ(tier_turns(k) - turns_before[k], 0U) << "tier " << k;
     }
   }
-  if (!any_vector_path) GTEST_SKIP() << "this build or processor has no vector scan";
+}
+
+// The counts count: a token that no fast way takes, one that runs on past
+// a whole block, is read byte by byte, and a vector path leaves it to the
+// scalar path from a later tier of its conversion.
+TEST(FastPaths, TheCountsSeeATokenLeftToTheSlowerWays) {
+  const std::string text = " 1 2 3 " + std::string(200, '0') + "7 4 5 6\n";
+  for (const scan_path& path : scan_paths().all()) {
+    auto r = std::make_unique<int_reader>();
+    open_bytes_reader(*r, text);
+    use_scanner(*r, path.run);
+    const std::uint64_t blocks_before = fallback_blocks();
+    const std::uint64_t tokens_before = byte_by_byte_tokens();
+    const std::uint64_t second_tier_before = tier_turns(1);
+    value_run run;
+    std::vector<std::int32_t> values;
+    while (read_run(*r, run, run_length) == read_status::ok)
+      values.insert(values.end(), run.data(), run.data() + run.size());
+    EXPECT_EQ(values, (std::vector<std::int32_t>{1, 2, 3, 7, 4, 5, 6})) << path.name;
+    // That one and the first, which the reader reads as it fills its block.
+    EXPECT_EQ(byte_by_byte_tokens() - tokens_before, 2U) << path.name;
+    // A vector path meets it twice: at the end of the run before it, and at
+    // the start of the next run, which then reads it through read_int.
+    const bool vector_path = std::string_view(path.name) != "portable";
+    EXPECT_EQ(fallback_blocks() - blocks_before, vector_path ? 2U : 0U) << path.name;
+    EXPECT_EQ(tier_turns(1) - second_tier_before, vector_path ? 2U : 0U) << path.name;
+  }
 }
 
 }  // namespace

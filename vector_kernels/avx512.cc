@@ -43,8 +43,15 @@ constexpr simd::byte_table short_token_table([](int k) { return k / 4; });
 constexpr simd::byte_table short_offset_table([](int k) { return k % 4 - 4; });
 
 // A Conversion for scan_windows (scan_loop.h), sixteen or eight tokens at
-// a time.
+// a time. It is its own, beside lane_conversion.h, because byte
+// compression gathers a block's tokens in two instructions where the other
+// sets load each one; it reads the same tokens, those that find_tokens and
+// ends_within_sixteen (block_tokens.h) leave it. Two tiers: the first
+// takes the blocks whose tokens have at most sixteen digits, the second
+// any block.
 struct permute_conversion {
+  static constexpr int tiers = 2;
+
   __m512i index = _mm512_load_si512(index_table.bytes);
   __m512i after_index = _mm512_load_si512(after_index_table.bytes);
   __m512i lane_token = _mm512_load_si512(lane_token_table.bytes);
@@ -68,6 +75,19 @@ struct permute_conversion {
     simd::avx512::hold(zeros);
     simd::avx512::hold(eight);
     simd::avx512::hold(four);
+  }
+
+  // As a scan that started at `start` has it at the block at `p`: what it
+  // keeps of the block before is made from that block's bytes. Its first
+  // digits are taken as if no run of digits went on into it from the block
+  // before it: where one did and it is that block's last run, the block is
+  // all digits, and the token that it holds runs through a whole block,
+  // which no tier takes wherever it began.
+  permute_conversion(const char* p, const char* start) : permute_conversion() {
+    if (p == start) return;
+    last_values = _mm512_sub_epi8(_mm512_loadu_si512(p - 64), zeros);
+    const std::uint64_t digit = _mm512_cmplt_epu8_mask(last_values, _mm512_set1_epi8(10));
+    last_firsts = digit & ~(digit << 1);
   }
 
   // Each 32-bit lane's four bytes, up to the byte in `from` of the lane's
@@ -110,7 +130,8 @@ struct permute_conversion {
     return _mm512_add_epi64(_mm512_mul_epu32(quads, ten_thousands), _mm512_srli_epi64(quads, 32));
   }
 
-  SIMD_INLINE std::size_t operator()(const char* /*p*/, const window<simd::avx512>& text,
+  template <int tier>
+  SIMD_INLINE std::size_t take_block(const char* p, const window<simd::avx512>& text,
                                      const block_classes& m, const block_carry& before,
                                      std::uint64_t /*token*/, std::uint64_t ends, std::size_t take,
                                      std::int32_t* values, std::size_t room) {
@@ -130,22 +151,34 @@ struct permute_conversion {
         _mm512_sub_epi8(after_index, _mm512_set1_epi8(static_cast<char>(continued))),
         _mm512_maskz_compress_epi8(firsts, index));
     const __mmask64 in_take = _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(take));
-    // Tokens of more than eight digits take a second octet of digits, and
-    // those of more than sixteen are left to the scalar path.
+    // Tokens of more than eight digits take a second octet of digits, the
+    // last sixteen digits of a longer one where ends_within_sixteen takes
+    // it, and the scalar path reads the others.
     const __m512i lengths = _mm512_sub_epi8(ends_at, firsts_at);
     const bool wide = _mm512_mask_cmpgt_epu8_mask(in_take, lengths, eight) != 0;
     std::size_t whole = take;
     if (wide) {
       const __mmask64 too_long =
           _mm512_mask_cmpgt_epu8_mask(in_take, lengths, _mm512_add_epi8(eight, eight));
-      if (too_long != 0) whole = static_cast<std::size_t>(std::countr_zero(too_long));
+      if (too_long != 0) {
+        if constexpr (tier == 0) {
+          // Those before the first, the next tier taking the block again.
+          whole = static_cast<std::size_t>(std::countr_zero(too_long));
+        } else {
+          const std::uint64_t within = ends_within_sixteen(
+              p, m.digit, before, ends, _mm512_cmpeq_epi8_mask(values_now, _mm512_setzero_si512()));
+          const auto fit = static_cast<std::size_t>(std::popcount(within));
+          if (fit < whole) whole = fit;
+        }
+      }
     }
     // Token i is negative where the byte before its first digit is a "-":
     // looked for only where the block has a sign, or the last 17 bytes of
-    // the one before, where a token of sixteen digits that ends here may
-    // have its sign.
+    // the one before, where a token of up to sixteen digits that ends here
+    // may have its sign; in the second tier, where a longer one may have it
+    // further back, anywhere in that block.
     __mmask64 negatives = 0;
-    if ((m.sign | (before.sign >> 47)) != 0) {
+    if ((m.sign | (before.sign >> (tier == 0 ? 47 : 0))) != 0) {
       negatives = _mm512_cmpeq_epi8_mask(
           _mm512_permutex2var_epi8(values_now, _mm512_sub_epi8(firsts_at, _mm512_set1_epi8(1)),
                                    last_values),
@@ -171,7 +204,8 @@ struct permute_conversion {
       last_values = values_now;
       return whole;
     }
-    // Tokens of up to sixteen digits, eight at a time, in 64-bit lanes.
+    // Tokens of more digits, eight at a time, in 64-bit lanes: their last
+    // sixteen digits.
     std::uint64_t out_of_range = 0;
     for (std::size_t g = 0; g < whole; g += 8) {
       const __m512i tokens = _mm512_add_epi8(lane_token, _mm512_set1_epi8(static_cast<char>(g)));
