@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Counts of where the reading of a token left the fast paths: the blocks in
+// Counts of where the reading of a token left the fast paths: the windows in
 // which a vector scan's conversion left a token that it should have taken
 // (one too long for its lanes, or out of range), handing it to the scalar
 // path, the tokens that the reader then read byte by byte, and the scans
@@ -15,7 +15,7 @@
 namespace int_stream {
 
 namespace detail {
-inline std::atomic<std::uint64_t> fallback_blocks{0};
+inline std::atomic<std::uint64_t> fallback_windows{0};
 inline std::atomic<std::uint64_t> byte_by_byte_tokens{0};
 }  // namespace detail
 
@@ -28,13 +28,13 @@ inline std::atomic<std::uint64_t> tier_turns[counted_tiers]{};
 
 // Called by a scan on that path alone, which is rare enough that a count
 // costs nothing that shows.
-inline void count_fallback_block() {
-  detail::fallback_blocks.fetch_add(1, std::memory_order_relaxed);
+inline void count_fallback_window() {
+  detail::fallback_windows.fetch_add(1, std::memory_order_relaxed);
 }
 
-// The blocks so handed on since the program started.
-inline std::uint64_t fallback_blocks() {
-  return detail::fallback_blocks.load(std::memory_order_relaxed);
+// The windows so handed on since the program started.
+inline std::uint64_t fallback_windows() {
+  return detail::fallback_windows.load(std::memory_order_relaxed);
 }
 
 // Called by the reader for each value that it reads byte by byte (one that

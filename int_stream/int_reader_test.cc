@@ -272,7 +272,7 @@ TEST(IntReader, EveryScanPathReadsAsTheRulesSay) {
 TEST(IntReader, EveryScanPathReadsTokensOfEveryWidthWhereverABlockEnds) {
   // One token of 1 to 44 digits, bare, after a sign or after a sign glued
   // to a digit, among short ones and at every place before, across and
-  // after the end of a scan's first 64-byte block: the vector paths convert
+  // after the end of a scan's first 64-byte window: the vector paths convert
   // up to 16 digits and a sign in their lanes, longer tokens from their
   // last sixteen digits where all before them are zeros, and leave the
   // others to the scalar path, and a token that starts in one block ends

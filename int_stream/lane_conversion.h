@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The conversion of a block's tokens for every instruction set without
+// The conversion of a window's tokens for every instruction set without
 // byte compression, written once over their primitives (the byte order
 // they present is simd/instruction_sets.h's): each token's text, the bytes that end at its
 // terminator, loaded straight into a vector lane of its own, so that its digits lie at the lane's
 // top; then whatever lies below its first digit cleared, and the digits combined in pairs, quads
-// and octets by multiply-adds. Lanes of 4, 8 or 16 bytes, the narrowest that the block's longest
+// and octets by multiply-adds. Lanes of 4, 8 or 16 bytes, the narrowest that the window's longest
 // token fits; a token of more than sixteen characters from its last sixteen digits, where those
 // before them are zeros. A Conversion for scan_windows (scan_loop.h); it is its own, beside
 // AVX-512's, because these sets can neither squeeze bytes nor permute them across a vector, and
@@ -16,10 +16,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "int_stream/block_tokens.h"
 #include "int_stream/scan_constants.h"
 #include "int_stream/scan_loop.h"
 #include "int_stream/window_classes.h"
+#include "int_stream/window_tokens.h"
 #include "simd/byte_table.h"
 #include "simd/target_region.h"
 
@@ -90,7 +90,7 @@ struct lane_conversion {
 
   // Where the text of each of the next n tokens of `ends` starts, `bytes`
   // before its end, taken from `ends`: the lanes past its last end read the
-  // block's last bytes.
+  // window's last bytes.
   template <std::size_t n, int bytes>
   struct token_texts {
     const char* at[n];
@@ -158,16 +158,16 @@ struct lane_conversion {
   };
   static constexpr lane_masks masks{};
 
-  // Where the wide conversion finds its tokens' signs: nowhere (the block
+  // Where the wide conversion finds its tokens' signs: nowhere (the window
   // has no "-"), among each lane's kept bytes (every token of at most
-  // sixteen characters, its sign after whitespace), or in the block's bits
+  // sixteen characters, its sign after whitespace), or in the window's bits
   // (any token, a sign glued to the digits before it or more than sixteen
   // bytes before its end among them).
   enum class wide_signs { none, in_lanes, from_bits };
 
   // Where the text of each of the next `group` tokens of `ends` starts,
   // sixteen bytes before its end, and the mask of the bytes after the end
-  // before it (or, for the block's first, after `last_end`), which hold
+  // before it (or, for the window's first, after `last_end`), which hold
   // only whitespace, a sign and the token; and, where signs come from the
   // bits, bit k set where token k ends at a bit of `negative_ends`. Takes
   // them from `ends`.
@@ -292,7 +292,7 @@ struct lane_conversion {
   // Converts the first `take` tokens of `ends`, of up to `lane` characters
   // (4 or 8), into values[0, take), writing past `take` only below `room`:
   // a fixed number of groups for the common counts, so that how many the
-  // block holds is seldom a branch to mispredict (a forest's weights and
+  // window holds is seldom a branch to mispredict (a forest's weights and
   // pairs, and a grid's marks).
   template <int lane, bool minus>
   SIMD_INLINE void convert_narrow(const char* base, std::uint64_t ends, std::size_t take,
@@ -310,7 +310,7 @@ struct lane_conversion {
   }
 
   // convert_narrow, looking for signs only where `minus` says that the
-  // block may have one.
+  // window may have one.
   template <int lane>
   SIMD_INLINE void convert_narrow_either(bool minus, const char* base, std::uint64_t ends,
                                          std::size_t take, std::size_t room,
@@ -323,7 +323,7 @@ struct lane_conversion {
   }
 
   // The same for tokens whose values lie in their last sixteen digits, the
-  // first of which may have started `open` bytes before the block, their
+  // first of which may have started `open` bytes before the window, their
   // signs found as `signs` says (from the bits where they end at
   // `negative_ends`), returning how many of them it took: all, or those
   // before the first out of range.
@@ -344,7 +344,7 @@ struct lane_conversion {
     }
     bad = in_group;
     if (take <= 8 && room >= 8) {
-      // Commonly a block of long tokens holds five to eight: as many
+      // Commonly a window of long tokens holds five to eight: as many
       // groups as eight make, whatever the count.
       if constexpr (group < 8) {
         Isa::store(values + group,
@@ -376,7 +376,7 @@ struct lane_conversion {
 
   // Lanes of four characters where no token has more (`five`, from the
   // runs of five from each byte, and `crossing`, the open token's, say
-  // none has) and the block has more than twelve, since lanes of four pay
+  // none has) and the window has more than twelve, since lanes of four pay
   // where they fill more vectors than lanes of eight would; else of eight
   // where none has more. Converts them and returns true, or returns false.
   // The tests or-ed as bits, with no branch between them.
@@ -398,22 +398,22 @@ struct lane_conversion {
     return false;
   }
 
-  // Three tiers (scan_loop.h): the first takes the blocks whose runs of
+  // Three tiers (scan_loop.h): the first takes the windows whose runs of
   // token bytes fit lanes of eight, as most do; the second those whose
   // runs fit lanes of sixteen and whose signs lie among each lane's kept
-  // bytes; the third any block.
+  // bytes; the third any window.
   static constexpr int tiers = 3;
 
-  // It keeps nothing from block to block, so that it is made again at any
-  // block as at the scan's start.
+  // It keeps nothing from window to window, so that it is made again at any
+  // window as at the scan's start.
   lane_conversion() = default;
   lane_conversion(const char* /*p*/, const char* /*start*/) {}
 
   template <int tier>
-  SIMD_INLINE std::size_t take_block(const char* p, const window<Isa>& /*text*/,
-                                     const block_classes& m, const block_carry& before,
-                                     std::uint64_t t, std::uint64_t ends, std::size_t take,
-                                     std::int32_t* values, std::size_t room) const {
+  SIMD_INLINE std::size_t take_window(const char* p, const window<Isa>& /*text*/,
+                                      const window_masks& m, const window_carry& before,
+                                      std::uint64_t t, std::uint64_t ends, std::size_t take,
+                                      std::int32_t* values, std::size_t room) const {
     if constexpr (tier == 2) {
       return take_any(p, m, before, ends, take, values, room);
     } else {
@@ -423,12 +423,12 @@ struct lane_conversion {
 
   // The first two tiers, by the runs of token bytes.
   template <int tier>
-  SIMD_INLINE std::size_t take_runs(const char* p, const block_classes& m,
-                                    const block_carry& before, std::uint64_t t, std::uint64_t ends,
+  SIMD_INLINE std::size_t take_runs(const char* p, const window_masks& m,
+                                    const window_carry& before, std::uint64_t t, std::uint64_t ends,
                                     std::size_t take, std::int32_t* values,
                                     std::size_t room) const {
-    // Most blocks' runs of token bytes `t` are their tokens, the one that
-    // the block before left open, its last `open` bytes, ending here (if
+    // Most windows' runs of token bytes `t` are their tokens, the one that
+    // the window before left open, its last `open` bytes, ending here (if
     // it does) after countr_one(t) more bytes. A run is never shorter than
     // the tokens in it, so lanes that its length fits hold them, glued
     // signs and all.
@@ -436,7 +436,7 @@ struct lane_conversion {
     const int crossing = open + std::countr_one(t);
     // Most texts have no negative values, or few: then the values look for
     // no signs. A token of up to sixteen characters that started in the
-    // block before has its sign in that block's last sixteen bytes.
+    // window before has its sign in that window's last sixteen bytes.
     const bool minus = (m.sign | (before.sign >> 48)) != 0;
     // Runs of 5, 9 and 17 token bytes from each byte on.
     const std::uint64_t four = runs_of<4>(t);
@@ -451,7 +451,7 @@ struct lane_conversion {
       return 0;
     if (!minus) return convert_wide<wide_signs::none>(p, open, ends, take, room, values);
     // Lanes of sixteen find a token's sign among its bytes after the end
-    // before it, where no sign is glued to a digit, here or in the block
+    // before it, where no sign is glued to a digit, here or in the window
     // before (where the open token may start).
     const std::uint64_t glued =
         (m.sign & ((m.digit << 1) | (before.token >> 63))) | (before.sign & (before.token << 1));
@@ -460,16 +460,16 @@ struct lane_conversion {
     return convert_wide<wide_signs::in_lanes>(p, open, ends, take, room, values);
   }
 
-  // Any block, where the runs of token bytes may not be its tokens: where
+  // Any window, where the runs of token bytes may not be its tokens: where
   // a sign is glued to the digits before it, here or in the token that the
-  // block before left open, it joins two tokens in one run, and a run may
+  // window before left open, it joins two tokens in one run, and a run may
   // be longer than sixteen. Each token is measured again as its digits and
   // the sign before them; one of more than sixteen characters is taken
   // from its last sixteen digits where ends_within_sixteen takes it, and
   // the scalar path reads the others, with all after them. The signs of
-  // wide lanes come from the block's bits, since a glued sign lies before
+  // wide lanes come from the window's bits, since a glued sign lies before
   // its lane's kept bytes and a long token's before its lane.
-  SIMD_INLINE std::size_t take_any(const char* p, const block_classes& m, const block_carry& before,
+  SIMD_INLINE std::size_t take_any(const char* p, const window_masks& m, const window_carry& before,
                                    std::uint64_t ends, std::size_t take, std::int32_t* values,
                                    std::size_t room) const {
     const std::uint64_t d = m.digit;
@@ -479,8 +479,8 @@ struct lane_conversion {
     const std::uint64_t eight = four & (four >> 4);
     const std::uint64_t five = (four & (d >> 4)) | (m.sign & (four >> 1));
     const std::uint64_t nine = (eight & (d >> 8)) | (m.sign & (eight >> 1));
-    // A token of up to eight characters that started in the block before
-    // has its sign in that block's last eight bytes.
+    // A token of up to eight characters that started in the window before
+    // has its sign in that window's last eight bytes.
     const bool minus = (m.sign | (before.sign >> 56)) != 0;
     if (convert_narrow_lanes(five, nine, crossing, minus, p, ends, take, room, values)) return take;
     const std::uint64_t sixteen = eight & (eight >> 8);
@@ -490,7 +490,7 @@ struct lane_conversion {
       const auto whole = static_cast<std::size_t>(std::popcount(within));
       if (whole < take) take = whole;
     }
-    // The ends of the tokens with a "-", found from the block's bits, the
+    // The ends of the tokens with a "-", found from the window's bits, the
     // open token's from its first byte.
     const bool open_minus = before.sign != 0 && open_signed(before) &&
                             static_cast<unsigned char>(p[-open]) == minus_sign;

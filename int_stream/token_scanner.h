@@ -12,7 +12,7 @@ namespace int_stream {
 // from `p` on, in a block that ends at `end`, a NUL, with 64 bytes of
 // padding after it whose contents do not matter; returns how many, with `p`
 // just after the last one. Stops early, with `p` past whitespace only, at
-// anything it does not take whole (see block_tokens.h), so that the scalar
+// anything it does not take whole (see window_tokens.h), so that the scalar
 // path can go on from there. May write anything to values[n, max) past the
 // n values it returns. Never reads past the padding. Reads the 16 bytes
 // before `p` too, which must be readable (the reader's lead before its

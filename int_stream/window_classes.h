@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// A 64-byte block of the reader's text in vectors, and the classes of its
+// A 64-byte window of the reader's text in vectors, and the classes of its
 // bytes (byte_classes.h) as bit masks: written once over an instruction
 // set's primitives (simd/<set>.h), built inside that set's target region.
 #pragma once
@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "int_stream/block_tokens.h"
 #include "int_stream/scan_constants.h"
+#include "int_stream/window_tokens.h"
 #include "simd/byte_table.h"
 #include "simd/target_region.h"
 
@@ -40,7 +40,7 @@ struct class_tests {
 
   // The tables, loaded once for the scan. Where the set can hold a
   // vector in a register (AVX-512, with 32 of them), they stay there:
-  // otherwise the compiler loads each again for every block, through an
+  // otherwise the compiler loads each again for every window, through an
   // address that it keeps in a register of its own.
   vec spaces = constant<Isa>(space_lookup);
   vec signs = constant<Isa>(sign_lookup);
@@ -57,8 +57,8 @@ struct class_tests {
   }
 
   SIMD_INLINE mask spaces_of(vec x) const { return Isa::equal(Isa::lookup_low_bits(spaces, x), x); }
-  // Whitespace and digits, the sign bits left 0: what most blocks hold.
-  SIMD_INLINE block_classes spaces_and_digits(const window<Isa>& w) const {
+  // Whitespace and digits, the sign bits left 0: what most windows hold.
+  SIMD_INLINE window_masks spaces_and_digits(const window<Isa>& w) const {
     mask s[window<Isa>::parts];
     mask d[window<Isa>::parts];
     for (std::size_t k = 0; k < window<Isa>::parts; ++k) {

@@ -2,9 +2,9 @@
 // The kernels of AVX-512, 512 bits: the generic answer packer built over
 // its primitives, eight answers at a time, and two kernels of its own,
 // since AVX-512 can gather and squeeze bytes itself: the scanner's
-// conversion, which gathers each block's tokens (their ends and first
+// conversion, which gathers each window's tokens (their ends and first
 // digits in order by byte compression, each token's digits moved to the top
-// of lanes of its own by a byte permute from this block and the one before:
+// of lanes of its own by a byte permute from this window and the one before:
 // sixteen tokens in 32-bit lanes where none has more than eight digits,
 // else eight in 64-bit lanes; then combined in pairs, quads and octets by
 // multiply-adds), and the run writer, which makes whole runs of text by
@@ -29,9 +29,9 @@ namespace int_stream {
 
 namespace {
 
-// Places in a block as bytes: the block's own from 0 to 63, and those of
-// the block before it from -64 to -1, which a two-table permute of this
-// block and that one reads as its indices 64 to 127.
+// Places in a window as bytes: the window's own from 0 to 63, and those of
+// the window before it from -64 to -1, which a two-table permute of this
+// window and that one reads as its indices 64 to 127.
 constexpr simd::byte_table index_table([](int k) { return k; });
 constexpr simd::byte_table after_index_table([](int k) { return k + 64; });
 // Lanes of eight bytes, 64-bit lane i for token i, and of four, 32-bit
@@ -44,11 +44,11 @@ constexpr simd::byte_table short_offset_table([](int k) { return k % 4 - 4; });
 
 // A Conversion for scan_windows (scan_loop.h), sixteen or eight tokens at
 // a time. It is its own, beside lane_conversion.h, because byte
-// compression gathers a block's tokens in two instructions where the other
+// compression gathers a window's tokens in two instructions where the other
 // sets load each one; it reads the same tokens, those that find_tokens and
-// ends_within_sixteen (block_tokens.h) leave it. Two tiers: the first
-// takes the blocks whose tokens have at most sixteen digits, the second
-// any block.
+// ends_within_sixteen (window_tokens.h) leave it. Two tiers: the first
+// takes the windows whose tokens have at most sixteen digits, the second
+// any window.
 struct permute_conversion {
   static constexpr int tiers = 2;
 
@@ -64,24 +64,24 @@ struct permute_conversion {
   __m512i hundreds = _mm512_set1_epi32(0x10064);  // words 100, 1
   __m512i ten_thousands = _mm512_set1_epi64(10000);
   __m512i eight = _mm512_set1_epi8(8);
-  // The block before: its bytes less '0' (spaces before the first block),
+  // The window before: its bytes less '0' (spaces before the first window),
   // and the first digit of each of its runs of digits.
   __m512i last_values = _mm512_set1_epi8(static_cast<char>(' ' - '0'));
   std::uint64_t last_firsts = 0;
 
   // The byte constants held in registers: the compiler would build them
-  // again for every block.
+  // again for every window.
   permute_conversion() {
     simd::avx512::hold(zeros);
     simd::avx512::hold(eight);
     simd::avx512::hold(four);
   }
 
-  // As a scan that started at `start` has it at the block at `p`: what it
-  // keeps of the block before is made from that block's bytes. Its first
-  // digits are taken as if no run of digits went on into it from the block
-  // before it: where one did and it is that block's last run, the block is
-  // all digits, and the token that it holds runs through a whole block,
+  // As a scan that started at `start` has it at the window at `p`: what it
+  // keeps of the window before is made from that window's bytes. Its first
+  // digits are taken as if no run of digits went on into it from the window
+  // before it: where one did and it is that window's last run, the window is
+  // all digits, and the token that it holds runs through a whole window,
   // which no tier takes wherever it began.
   permute_conversion(const char* p, const char* start) : permute_conversion() {
     if (p == start) return;
@@ -131,13 +131,13 @@ struct permute_conversion {
   }
 
   template <int tier>
-  SIMD_INLINE std::size_t take_block(const char* p, const window<simd::avx512>& text,
-                                     const block_classes& m, const block_carry& before,
-                                     std::uint64_t /*token*/, std::uint64_t ends, std::size_t take,
-                                     std::int32_t* values, std::size_t room) {
+  SIMD_INLINE std::size_t take_window(const char* p, const window<simd::avx512>& text,
+                                      const window_masks& m, const window_carry& before,
+                                      std::uint64_t /*token*/, std::uint64_t ends, std::size_t take,
+                                      std::int32_t* values, std::size_t room) {
     const __m512i values_now = _mm512_sub_epi8(text.part[0], zeros);
     // The first digit of each run of digits, which every token has one of;
-    // the run that the block before left open started at that block's
+    // the run that the window before left open started at that window's
     // last first digit.
     const std::uint64_t continued = ((before.token & ~before.sign) >> 63);
     const std::uint64_t firsts = m.digit & ~((m.digit << 1) | continued);
@@ -162,7 +162,7 @@ struct permute_conversion {
           _mm512_mask_cmpgt_epu8_mask(in_take, lengths, _mm512_add_epi8(eight, eight));
       if (too_long != 0) {
         if constexpr (tier == 0) {
-          // Those before the first, the next tier taking the block again.
+          // Those before the first, the next tier taking the window again.
           whole = static_cast<std::size_t>(std::countr_zero(too_long));
         } else {
           const std::uint64_t within = ends_within_sixteen(
@@ -173,10 +173,10 @@ struct permute_conversion {
       }
     }
     // Token i is negative where the byte before its first digit is a "-":
-    // looked for only where the block has a sign, or the last 17 bytes of
+    // looked for only where the window has a sign, or the last 17 bytes of
     // the one before, where a token of up to sixteen digits that ends here
     // may have its sign; in the second tier, where a longer one may have it
-    // further back, anywhere in that block.
+    // further back, anywhere in that window.
     __mmask64 negatives = 0;
     if ((m.sign | (before.sign >> (tier == 0 ? 47 : 0))) != 0) {
       negatives = _mm512_cmpeq_epi8_mask(

@@ -14,12 +14,12 @@
 #include <cstring>
 #include <span>
 
-#include "int_stream/block_tokens.h"
 #include "int_stream/byte_classes.h"
 #include "int_stream/digits.h"
 #include "int_stream/fallback_count.h"
 #include "int_stream/scan_constants.h"
 #include "int_stream/scan_kernels.h"
+#include "int_stream/window_tokens.h"
 #include "simd/byte_table.h"
 #include "simd/instruction_sets.h"
 #include "simd/target_region.h"

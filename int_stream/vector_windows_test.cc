@@ -112,10 +112,10 @@ TEST(FastPaths, OrdinaryTextIsTakenByEveryPathsOwnWay) {
       const char* p = start;
       std::uint64_t turns_before[counted_tiers];
       for (int k = 0; k < counted_tiers; ++k) turns_before[k] = tier_turns(k);
-      const std::uint64_t blocks_before = fallback_blocks();
+      const std::uint64_t windows_before = fallback_windows();
       const std::size_t n = path.run(p, start + t.text.size(), values.data(), t.values.size());
       EXPECT_EQ(n, t.values.size()) << "stopped at byte " << p - start << " of " << t.text.size();
-      EXPECT_EQ(fallback_blocks() - blocks_before, 0U);
+      EXPECT_EQ(fallback_windows() - windows_before, 0U);
       // Whatever it took must be right, so a short count is the only fault.
       values.resize(n);
       EXPECT_EQ(values, std::vector<std::int32_t>(t.values.begin(), t.values.begin() + n));
@@ -141,7 +141,7 @@ TEST(FastPaths, OrdinaryTextIsTakenByEveryPathsOwnWay) {
 }
 
 // The counts count: a token that no fast way takes, one that runs on past
-// a whole block, is read byte by byte, and a vector path leaves it to the
+// a whole window, is read byte by byte, and a vector path leaves it to the
 // scalar path from a later tier of its conversion.
 TEST(FastPaths, TheCountsSeeATokenLeftToTheSlowerWays) {
   const std::string text = " 1 2 3 " + std::string(200, '0') + "7 4 5 6\n";
@@ -149,7 +149,7 @@ TEST(FastPaths, TheCountsSeeATokenLeftToTheSlowerWays) {
     auto r = std::make_unique<int_reader>();
     open_bytes_reader(*r, text);
     use_scanner(*r, path.run);
-    const std::uint64_t blocks_before = fallback_blocks();
+    const std::uint64_t windows_before = fallback_windows();
     const std::uint64_t tokens_before = byte_by_byte_tokens();
     const std::uint64_t second_tier_before = tier_turns(1);
     value_run run;
@@ -162,7 +162,7 @@ TEST(FastPaths, TheCountsSeeATokenLeftToTheSlowerWays) {
     // A vector path meets it twice: at the end of the run before it, and at
     // the start of the next run, which then reads it through read_int.
     const bool vector_path = std::string_view(path.name) != "portable";
-    EXPECT_EQ(fallback_blocks() - blocks_before, vector_path ? 2U : 0U) << path.name;
+    EXPECT_EQ(fallback_windows() - windows_before, vector_path ? 2U : 0U) << path.name;
     EXPECT_EQ(tier_turns(1) - second_tier_before, vector_path ? 2U : 0U) << path.name;
   }
 }
