@@ -25,6 +25,7 @@ SIMD_BEGIN_TARGET(SIMD_AVX512_TARGET)
 #include "simd/avx512.h"
 #include "vector_kernels/every_job.h"
 
+#if defined(SIMD_KERNELS_SCAN)  // the scanner's own conversion
 namespace int_stream {
 
 namespace {
@@ -246,6 +247,7 @@ struct scan_conversion<simd::avx512> {
 
 }  // namespace int_stream
 
+#else  // the answers' own run writer
 namespace subtree_sums {
 
 namespace {
@@ -341,6 +343,7 @@ struct own_run_writer<simd::avx512> {
 };
 
 }  // namespace subtree_sums
+#endif
 
 SIMD_BUILD_EVERY_JOB(simd::avx512);
 SIMD_END_TARGET

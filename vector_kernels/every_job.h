@@ -9,7 +9,8 @@
 // (SIMD_KERNELS_ANSWERS), and builds there only that library's jobs, so
 // that a program links the kernels of its own jobs alone: column-pairs
 // has no answer kernels. A set's own way with a job (a template
-// specialization) is compiled in both and built only where its job is.
+// specialization, as AVX-512's) stands in its file under the library's
+// macro, so that neither compilation holds the other's code.
 #pragma once
 
 #include "int_stream/vector_scan.h"
