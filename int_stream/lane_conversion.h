@@ -484,7 +484,7 @@ struct lane_conversion {
     const bool minus = (m.sign | (before.sign >> 56)) != 0;
     if (convert_narrow_lanes(five, nine, crossing, minus, p, ends, take, room, values)) return take;
     const std::uint64_t sixteen = eight & (eight >> 8);
-    if (((sixteen & (d >> 16)) != 0) | (crossing > 16)) {
+    if ((sixteen & (d >> 16)) != 0 || crossing > 16) {
       const std::uint64_t within =
           ends_within_sixteen(p, d, before, ends, bytes_equal(window<Isa>(p), zeros()));
       const auto whole = static_cast<std::size_t>(std::popcount(within));
