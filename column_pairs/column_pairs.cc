@@ -82,8 +82,7 @@ std::string place_marks(int_stream::int_reader& in, grid& g, std::int32_t count,
       });
 }
 
-std::string read_and_count(int_stream::int_reader& in, int_stream::chunk_threads& threads,
-                           const int_stream::run_settings& settings, grid& g,
+std::string read_and_count(int_stream::int_reader& in, int_stream::chunk_threads& threads, grid& g,
                            std::int32_t& pair_count) {
   static constexpr const char* header_names[] = {"rows", "cols", "first_marks", "second_marks"};
   std::int32_t header[4] = {};
@@ -101,8 +100,8 @@ std::string read_and_count(int_stream::int_reader& in, int_stream::chunk_threads
   const auto [rows, cols, first_marks, second_marks] = header;
   // Values of the lists placed by the threads, where they share them.
   std::int64_t placed = 0;
-  if (threads.size() > 1 && (first_marks > 0 || second_marks > 0)) {
-    if (const auto plan = int_stream::plan_chunks(in, settings))
+  if (first_marks > 0 || second_marks > 0) {
+    if (const auto plan = threads.plan(in))
       placed = place_marks_in_chunks(in, threads, *plan, g, first_marks, second_marks);
   }
   const std::int64_t first_values = 2 * std::int64_t{std::max(first_marks, 0)};
@@ -129,7 +128,7 @@ std::string run_column_pairs(int_stream::int_reader& in, int_stream::int_writer&
   clear_grid(g);
   g.used = true;
   std::int32_t pair_count = 0;
-  std::string failure = read_and_count(in, threads, settings, g, pair_count);
+  std::string failure = read_and_count(in, threads, g, pair_count);
   if (failure.empty()) {
     write_int(out, pair_count);
     if (settings.lines) write_bytes(out, "\n", 1);

@@ -193,25 +193,48 @@ chunk_place place_of_chunk(const chunk_plan& plan, std::uint64_t i) {
   return {begin, next_whitespace(plan.fd, next, plan.end)};
 }
 
-std::optional<chunk_plan> plan_chunks(const int_reader& in, const run_settings& settings) {
-  if (settings.threads == 1) return std::nullopt;
+namespace {
+
+// The rest of what `in` reads as a plan of `chunk_size` chunks, with the
+// most threads that it can use: one for every chunk, and `by_default` one
+// for every bytes_per_default_thread; nothing where that is one or none.
+std::optional<chunk_plan> rest_plan(const int_reader& in, std::size_t chunk_size, bool by_default) {
   const std::optional<file_rest> rest = rest_of_file(in);
   if (!rest) return std::nullopt;
-  chunk_plan plan{rest->fd, rest->begin, rest->end, std::max<std::size_t>(settings.chunk_size, 1),
-                  settings.threads};
-  const std::uint64_t chunks = chunk_count(plan);
-  if (chunks <= 1) return std::nullopt;
-  if (plan.threads == 0) {
-    const std::uint64_t shares = (plan.end - plan.begin) / bytes_per_default_thread;
-    if (shares <= 1) return std::nullopt;
-    plan.threads = static_cast<unsigned>(std::min<std::uint64_t>(usable_cpus(), shares));
-  }
-  plan.threads = static_cast<unsigned>(std::min<std::uint64_t>(plan.threads, chunks));
-  if (plan.threads <= 1) return std::nullopt;
+  chunk_plan plan{rest->fd, rest->begin, rest->end, std::max<std::size_t>(chunk_size, 1), 0};
+  std::uint64_t most = chunk_count(plan);
+  if (by_default) most = std::min(most, (plan.end - plan.begin) / bytes_per_default_thread);
+  if (most <= 1) return std::nullopt;
+  plan.threads = static_cast<unsigned>(std::min<std::uint64_t>(most, 1U << 20));
   return plan;
 }
 
-chunk_threads::chunk_threads(const int_reader& in, const run_settings& settings) {
+// `plan` with at most `threads` threads, where that is more than one.
+std::optional<chunk_plan> with_threads(std::optional<chunk_plan> plan, unsigned threads) {
+  if (!plan) return std::nullopt;
+  plan->threads = std::min(plan->threads, threads);
+  if (plan->threads <= 1) return std::nullopt;
+  return plan;
+}
+
+}  // namespace
+
+std::optional<chunk_plan> plan_chunks(const int_reader& in, const run_settings& settings) {
+  if (settings.threads == 1) return std::nullopt;
+  const bool by_default = settings.threads == 0;
+  const std::optional<chunk_plan> plan = rest_plan(in, settings.chunk_size, by_default);
+  // The CPUs are counted only for a file that more than one thread could share.
+  if (!plan) return std::nullopt;
+  return with_threads(plan, by_default ? usable_cpus() : settings.threads);
+}
+
+std::optional<chunk_plan> chunk_threads::plan(const int_reader& in) const {
+  if (helpers_.empty()) return std::nullopt;
+  return with_threads(rest_plan(in, chunk_size_, by_default_), size());
+}
+
+chunk_threads::chunk_threads(const int_reader& in, const run_settings& settings)
+    : chunk_size_(settings.chunk_size), by_default_(settings.threads == 0) {
   const std::optional<chunk_plan> plan = plan_chunks(in, settings);
   if (!plan) return;
   for (unsigned t = 1; t < plan->threads; ++t) {

@@ -95,6 +95,11 @@ class chunk_threads {
   // How many threads a job may have, this one among them.
   unsigned size() const { return static_cast<unsigned>(helpers_.size()) + 1; }
 
+  // The plan for the rest of what `in` reads now, by these threads and in
+  // the chunks of the settings they were started with, where it is still
+  // to be shared, by the same rules as plan_chunks; otherwise nothing.
+  std::optional<chunk_plan> plan(const int_reader& in) const;
+
  private:
   friend std::uint64_t run_chunks(chunk_threads& threads, const chunk_plan& plan,
                                   const chunk_job& job);
@@ -107,6 +112,8 @@ class chunk_threads {
   std::uint64_t generation_ = 0;  // jobs handed out so far
   unsigned busy_ = 0;             // helpers still on the job
   bool ending_ = false;
+  std::size_t chunk_size_ = 1;
+  bool by_default_ = false;  // whether the settings left the number to the file
   std::vector<std::thread> helpers_;
 };
 

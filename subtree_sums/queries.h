@@ -57,8 +57,7 @@ std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& o
   const std::span<const packed_answer> table(t.answers.text);
   // Queries answered by the threads, all before the first that is left.
   std::int64_t before = 0;
-  const std::optional<int_stream::chunk_plan> plan =
-      q > 1 && threads.size() > 1 ? int_stream::plan_chunks(in, settings) : std::nullopt;
+  const std::optional<int_stream::chunk_plan> plan = q > 1 ? threads.plan(in) : std::nullopt;
   if (plan && render_all()) {
     before = answer_in_chunks(in, out, threads, *plan, table, chars, q);
   } else {
