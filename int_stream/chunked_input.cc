@@ -80,19 +80,19 @@ struct chunk_run {
         free_slots[i].push_back(i * slots_per_thread + k);
   }
 
-  // Frees `slot` for its thread to claim a chunk into.
-  void free_slot(std::size_t slot) {
+  // Hands `slot` back to the thread it belongs to, into that thread's
+  // list in `lists`, and wakes the thread if it waits.
+  void hand_back(std::vector<std::vector<std::size_t>>& lists, std::size_t slot) {
     const auto owner = static_cast<unsigned>(slot / slots_per_thread);
-    free_slots[owner].push_back(slot);
+    lists[owner].push_back(slot);
     if (waiting[owner] != 0) wakes[owner].notify_one();
   }
 
+  // Frees `slot` for its thread to claim a chunk into.
+  void free_slot(std::size_t slot) { hand_back(free_slots, slot); }
+
   // Hands `slot` to its thread to finish.
-  void finish_later(std::size_t slot) {
-    const auto owner = static_cast<unsigned>(slot / slots_per_thread);
-    to_finish[owner].push_back(slot);
-    if (waiting[owner] != 0) wakes[owner].notify_one();
-  }
+  void finish_later(std::size_t slot) { hand_back(to_finish, slot); }
 
   // Wakes every waiting thread, to see that the chunks are done with.
   void wake_all() {
