@@ -414,6 +414,12 @@ void stop_after(int_reader& r, const value_run& run, std::size_t i) {
 std::uint64_t value_offset(int_reader& r, const value_run& run, std::size_t i) {
   assert(run.fill_ == r.fills && i < run.size_);
   if (run.start_ == nullptr) return r.token_at;  // one value, through read_int
+  if (i + 1 == run.size_ && r.pos == run.after_) {
+    // The run consumed only whitespace after its last value.
+    const char* p = r.pos;
+    while (is_space(p[-1])) --p;
+    return offset_of(r, token_start(p));
+  }
   // The values before it, read again from where the run began, and the
   // whitespace after them.
   const char* const pos = r.pos;
@@ -425,15 +431,6 @@ std::uint64_t value_offset(int_reader& r, const value_run& run, std::size_t i) {
   while (is_space(*p)) ++p;
   r.pos = pos;
   return offset_of(r, p);
-}
-
-std::uint64_t last_value_offset(const int_reader& r, const value_run& run) {
-  assert(run.fill_ == r.fills && run.size_ > 0);
-  if (run.start_ == nullptr) return r.token_at;  // one value, through read_int
-  // The run consumed only whitespace after its last value.
-  const char* p = r.pos;
-  while (is_space(p[-1])) --p;
-  return offset_of(r, token_start(p));
 }
 
 }  // namespace detail

@@ -116,13 +116,11 @@ struct reader_state {
 inline std::size_t read_buffered(int_reader& r, std::int32_t* values, std::size_t max);
 
 // The offset at which value `i` of `run`, the run read last, begins. Only
-// before anything else is read, as for stop_after.
+// before anything else is read, as for stop_after. The last value's is
+// found from the run's end, at no more cost than the token's length (a
+// group split between runs asks for it once a run); any other's by reading
+// the run again up to it.
 std::uint64_t value_offset(int_reader& r, const value_run& run, std::size_t i);
-
-// value_offset of the last value of `run`, the run read last, found from
-// its end: what a group split between runs needs of the run, at no more
-// cost than the token's length.
-std::uint64_t last_value_offset(const int_reader& r, const value_run& run);
 
 // The place of the value at `offset`, which lies in the block or after it.
 value_place pin(const int_reader& r, std::uint64_t offset);
@@ -165,7 +163,6 @@ class int_reader : private detail::reader_state {
   friend std::string location(const int_reader& r, std::uint64_t offset);
   friend std::string location(const int_reader& r, const value_place& place);
   friend value_place detail::pin(const int_reader& r, std::uint64_t offset);
-  friend std::uint64_t detail::last_value_offset(const int_reader& r, const value_run& run);
   friend std::uint64_t detail::value_offset(int_reader& r, const value_run& run, std::size_t i);
   friend std::size_t detail::read_buffered(int_reader& r, std::int32_t* values, std::size_t max);
   friend read_status detail::read_one_run(int_reader& r, value_run& run);
@@ -274,7 +271,6 @@ class value_run {
   friend read_status detail::read_one_run(int_reader& r, value_run& run);
   friend void detail::stop_after(int_reader& r, const value_run& run, std::size_t i);
   friend std::uint64_t detail::value_offset(int_reader& r, const value_run& run, std::size_t i);
-  friend std::uint64_t detail::last_value_offset(const int_reader& r, const value_run& run);
 
   std::int32_t values_[run_length];
   std::size_t size_ = 0;
@@ -392,10 +388,7 @@ std::string read_values(int_reader& in, std::int64_t count, Name name, Step step
     }
     if constexpr (group > 1) {
       if (whole < run.size()) {
-        if (held == 0) {
-          held_at = detail::pin(in, whole + 1 == run.size() ? detail::last_value_offset(in, run)
-                                                            : detail::value_offset(in, run, whole));
-        }
+        if (held == 0) held_at = detail::pin(in, detail::value_offset(in, run, whole));
         std::copy(run.data() + whole, run.data() + run.size(),
                   begun.begin() + static_cast<std::ptrdiff_t>(held));
         held += run.size() - whole;
