@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/cpu_time.h"
+
 namespace {
 
 // One run of `program`; adds its CPU seconds and page faults.
@@ -33,8 +35,7 @@ bool run_once(const char* program, const char* input, double& cpu, double& fault
   if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
       WEXITSTATUS(status) == 127)
     return false;
-  cpu += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+  cpu += bench::cpu_seconds(usage);
   faults += static_cast<double>(usage.ru_minflt + usage.ru_majflt);
   return true;
 }

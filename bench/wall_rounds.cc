@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/cpu_time.h"
+
 namespace {
 
 struct sample {
@@ -70,8 +72,7 @@ bool run_once(const std::vector<std::string>& words, const std::string& output, 
   const auto end = std::chrono::steady_clock::now();
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
   s.wall_ms = std::chrono::duration<double, std::milli>(end - start).count();
-  s.cpu_ms = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-             static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-3;
+  s.cpu_ms = bench::cpu_seconds(usage) * 1e3;
   s.peak_kib = usage.ru_maxrss;
   return true;
 }
