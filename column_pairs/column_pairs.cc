@@ -65,20 +65,10 @@ std::string place_marks(int_stream::int_reader& in, grid& g, std::int32_t count,
       in, 2 * std::int64_t{std::max(count, 0)} - placed,
       [&](std::int64_t k) { return pair(k) + (k % 2 == 0 ? ", row" : ", column"); },
       [&](std::int64_t first, std::span<const std::int32_t> marks, std::string& refusal) {
-        // Locals, which the stores into the grid cannot change.
-        std::int32_t* const cells = g.cells;
-        const std::int32_t value = mark;
-        const std::int32_t* const values = marks.data();
-        const std::size_t size = marks.size();
-        for (std::size_t i = 0; i < size; i += 2) {
-          std::uint32_t at = 0;
-          if (!grid_cell(values[i], values[i + 1], at)) {
-            refusal = refuse(first + static_cast<std::int64_t>(i), values[i], values[i + 1]);
-            return i;
-          }
-          cells[at] = value;
-        }
-        return size;
+        const std::size_t i = 2 * mark_cells(marks.data(), marks.size() / 2, g.cells, mark);
+        if (i < marks.size())
+          refusal = refuse(first + static_cast<std::int64_t>(i), marks[i], marks[i + 1]);
+        return i;
       });
 }
 

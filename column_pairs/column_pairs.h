@@ -3,6 +3,8 @@
 // them, column by column, in a fixed grid.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -34,6 +36,43 @@ inline bool grid_cell(std::int32_t row, std::int32_t column, std::uint32_t& cell
   const std::int64_t position = std::int64_t{row} * grid_side + column;
   cell = static_cast<std::uint32_t>(position);
   return position >= 0 && position < grid_cells;
+}
+
+// Sets to `mark` the cell that each of the `pairs` pairs (row, column) of
+// `values` names, in order, up to the first pair that names none; returns
+// how many it set, `pairs` where each named one. The cells a batch names
+// are reckoned in 32 bits, a loop the compiler can vectorize, where every
+// row and column lies within 2^20 of 0 and so none can wrap; the first
+// batch that holds another, or a pair that names no cell, is gone over
+// pair by pair with grid_cell.
+template <class Cell>
+std::size_t mark_cells(const std::int32_t* values, std::size_t pairs, Cell* cells, Cell mark) {
+  constexpr std::size_t batch = 64;
+  constexpr std::uint32_t near = std::uint32_t{1} << 20;
+  std::uint32_t at[batch];
+  for (std::size_t done = 0; done < pairs; done += batch) {
+    const std::size_t n = std::min(batch, pairs - done);
+    const std::int32_t* const v = values + 2 * done;
+    std::uint32_t spread = 0;  // each row and column, moved up by `near`, or'ed
+    std::uint32_t outside = 0;
+    for (std::size_t j = 0; j < n; ++j) {
+      const auto row = static_cast<std::uint32_t>(v[2 * j]);
+      const auto column = static_cast<std::uint32_t>(v[2 * j + 1]);
+      at[j] = row * static_cast<std::uint32_t>(grid_side) + column;
+      spread |= (row + near) | (column + near);
+      outside |= at[j] >= static_cast<std::uint32_t>(grid_cells) ? 1U : 0U;
+    }
+    if (spread >= 2 * near || outside != 0) {
+      for (std::size_t j = 0; j < n; ++j) {
+        std::uint32_t cell = 0;
+        if (!grid_cell(v[2 * j], v[2 * j + 1], cell)) return done + j;
+        cells[cell] = mark;
+      }
+      continue;
+    }
+    for (std::size_t j = 0; j < n; ++j) cells[at[j]] = mark;
+  }
+  return pairs;
 }
 
 // Makes every cell empty, if any has been set.

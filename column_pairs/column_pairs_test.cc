@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -177,6 +178,55 @@ TEST(ColumnPairs, NamesACellByItsFlatPositionForAnyPairOfValues) {
       if (in) {
         EXPECT_EQ(cell, position) << row << ", " << column;
       }
+    }
+  }
+}
+
+// mark_cells sets what grid_cell names, pair by pair, and stops at the same
+// first pair, wherever in a batch it lies and whatever pair it is: values
+// at and around the edge of its 32-bit reckoning (2^20 from 0), and pairs
+// that a 32-bit sum would wrap into the grid.
+TEST(ColumnPairs, MarksTheCellsOfPairsUpToTheFirstThatNamesNone) {
+  const std::int32_t near = 1 << 20;
+  const std::int64_t wrap = std::int64_t{1} << 32;
+  std::vector<std::array<std::int32_t, 2>> odd_pairs;
+  for (const std::int32_t row :
+       {0, 1, 104, -1, near, near - 1, -near, -near - 1, 40904477, 2147483647, -2147483647 - 1}) {
+    const std::int64_t base = std::int64_t{row} * grid_side;
+    std::vector<std::int64_t> columns = {0, 1, near, near - 1, -near, -near - 1};
+    for (const std::int64_t target : {std::int64_t{0}, std::int64_t{grid_cells - 1},
+                                      std::int64_t{grid_cells}, std::int64_t{-1}}) {
+      for (const std::int64_t shift : {std::int64_t{0}, wrap, -wrap})
+        columns.push_back(target + shift - base);
+    }
+    for (const std::int64_t column : columns) {
+      if (column >= -2147483648LL && column <= 2147483647LL)
+        odd_pairs.push_back({row, static_cast<std::int32_t>(column)});
+    }
+  }
+  constexpr std::size_t pairs = 130;  // two batches and a part
+  for (const auto& [row, column] : odd_pairs) {
+    for (const std::size_t place :
+         {std::size_t{0}, std::size_t{1}, std::size_t{63}, std::size_t{64}, std::size_t{129}}) {
+      std::vector<std::int32_t> values;
+      for (std::size_t i = 0; i < pairs; ++i) {
+        values.push_back(i == place ? row : static_cast<std::int32_t>(i * 7 % 105));
+        values.push_back(i == place ? column : static_cast<std::int32_t>(i * 11 % 105));
+      }
+      std::vector<std::int32_t> expected(grid_cells, 0);
+      std::size_t stop = pairs;
+      for (std::size_t i = 0; i < pairs && stop == pairs; ++i) {
+        std::uint32_t cell = 0;
+        if (grid_cell(values[2 * i], values[2 * i + 1], cell)) {
+          expected[cell] = 2;
+        } else {
+          stop = i;
+        }
+      }
+      std::vector<std::int32_t> cells(grid_cells, 0);
+      EXPECT_EQ(mark_cells(values.data(), pairs, cells.data(), 2), stop)
+          << row << ", " << column << " at " << place;
+      EXPECT_EQ(cells, expected) << row << ", " << column << " at " << place;
     }
   }
 }

@@ -203,11 +203,12 @@ struct marks_job {
     while (i + 1 < size) {
       const std::size_t list = k < boundary ? 0 : 1;
       const std::int64_t list_end = list == 0 ? boundary : total;
-      std::uint8_t* const set = sets[list].named.data();
-      for (; i + 1 < size && k < list_end; i += 2, k += 2) {
-        if (!grid_cell(v[i], v[i + 1], cell)) return false;
-        set[cell] = 1;
-      }
+      // k and list_end are even, and no chunk taken reaches the lists' end.
+      const std::size_t pairs =
+          std::min<std::size_t>((size - i) / 2, static_cast<std::size_t>(list_end - k) / 2);
+      if (mark_cells(v + i, pairs, sets[list].named.data(), std::uint8_t{1}) < pairs) return false;
+      i += 2 * pairs;
+      k += 2 * static_cast<std::int64_t>(pairs);
     }
     return true;
   }
