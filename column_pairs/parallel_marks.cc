@@ -23,7 +23,7 @@ namespace {
 // list's marks are a set of cells, gathered in any order. A byte a cell, so
 // that naming one is a plain store.
 struct cell_set {
-  std::array<std::uint8_t, grid_cells> named{};
+  std::array<std::uint8_t, grid_cells> named;  // unset where default-initialized
 
   void add(const cell_set& other) {
     for (std::size_t c = 0; c < grid_cells; ++c) named[c] |= other.named[c];
@@ -35,8 +35,10 @@ struct cell_set {
 // them: how many values of the lists came before, the row of a pair that
 // the chunk before began, and where that chunk lies.
 struct marked_chunk {
-  // The first `count` of `capacity`, left unset until read.
-  std::unique_ptr<std::int32_t[]> values;
+  // The first `count` of `capacity`, left unset until read: in the job's
+  // room, or where a chunk needed more, in `grown`.
+  std::int32_t* values = nullptr;
+  std::unique_ptr<std::int32_t[]> grown;
   std::size_t capacity = 0;
   std::size_t count = 0;
   bool whole = false;  // whether every token was a value
@@ -50,8 +52,9 @@ struct marked_chunk {
   void grow(std::size_t used, std::size_t least) {
     const std::size_t size = std::max(least, 2 * capacity);
     auto more = std::make_unique_for_overwrite<std::int32_t[]>(size);
-    if (used > 0) std::copy(values.get(), values.get() + used, more.get());
-    values = std::move(more);
+    if (used > 0) std::copy(values, values + used, more.get());
+    grown = std::move(more);
+    values = grown.get();
     capacity = size;
   }
 };
@@ -99,20 +102,36 @@ struct marks_job {
         boundary(first_values),
         total(values),
         slots(int_stream::chunk_slots(threads)),
-        lists(threads) {
-    // A chunk's tokens take two bytes each at the least: room for them
-    // all, grown only for a chunk that a long token stretches.
-    for (marked_chunk& c : slots) c.grow(0, chunk_size / 2 + int_stream::run_length);
+        sets(std::make_unique_for_overwrite<thread_sets[]>(threads)) {
+    for (unsigned t = 0; t < threads; ++t) sets[t].cleared = false;
+    // A chunk's tokens take two bytes each at the least: room for them all,
+    // grown only for a chunk that a long token stretches. One block for
+    // every slot, untouched until a thread reads into it: one mapping for
+    // the job, not one for each slot, since giving one back stops every
+    // thread to flush its view of the memory.
+    const std::size_t each = chunk_size / 2 + int_stream::run_length;
+    room = std::make_unique_for_overwrite<std::int32_t[]>(each * slots.size());
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+      slots[i].values = room.get() + i * each;
+      slots[i].capacity = each;
+    }
   }
 
   int fd;
   std::int64_t boundary;  // the first value of the second list
   std::int64_t total;     // the values of both lists
+  std::unique_ptr<std::int32_t[]> room;
   std::vector<marked_chunk> slots;
-  std::vector<std::array<cell_set, 2>> lists;  // each thread's, by list
-  std::int64_t placed = 0;                     // values taken
-  std::int32_t row = 0;                        // where `placed` is odd, the row of the pair begun
-  int_stream::chunk_place before{0, 0};        // the last chunk taken
+  // Each thread's sets, by list, cleared by the thread as it first places
+  // a pair: so that no thread waits for the pages of all of them.
+  struct thread_sets {
+    std::array<cell_set, 2> lists;
+    bool cleared;
+  };
+  std::unique_ptr<thread_sets[]> sets;
+  std::int64_t placed = 0;               // values taken
+  std::int32_t row = 0;                  // where `placed` is odd, the row of the pair begun
+  int_stream::chunk_place before{0, 0};  // the last chunk taken
   std::uint64_t takes = 0;
   // The first chunk, in the order of takes, that holds a pair outside the
   // grid: where one thread reads on, and the values before it.
@@ -132,7 +151,7 @@ struct marks_job {
       if (c.capacity < used + int_stream::run_length) c.grow(used, used + int_stream::run_length);
       std::size_t got = 0;
       const int_stream::read_status s =
-          read_run_into(in, c.values.get() + used, int_stream::run_length, got);
+          read_run_into(in, c.values + used, int_stream::run_length, got);
       if (s == int_stream::read_status::end_of_input) break;
       if (s != int_stream::read_status::ok) return;
       used += got;
@@ -177,7 +196,13 @@ struct marks_job {
   static bool finish(void* self, std::size_t slot, unsigned thread) {
     auto& job = *static_cast<marks_job*>(self);
     const marked_chunk& c = job.slots[slot];
-    if (c.count == 0 || job.place_pairs(c, job.lists[thread])) return false;
+    if (c.count == 0) return false;
+    thread_sets& mine = job.sets[thread];
+    if (!mine.cleared) {
+      mine.lists = {};
+      mine.cleared = true;
+    }
+    if (job.place_pairs(c, mine.lists)) return false;
     const std::lock_guard<std::mutex> held(job.outside_lock);
     if (!job.outside_index || c.index < *job.outside_index) {
       job.outside_index = c.index;
@@ -189,7 +214,7 @@ struct marks_job {
 
   // finish's placing; false at a pair outside the grid.
   bool place_pairs(const marked_chunk& c, std::array<cell_set, 2>& sets) const {
-    const std::int32_t* const v = c.values.get();
+    const std::int32_t* const v = c.values;
     const std::size_t size = c.count;
     std::int64_t k = c.placed;  // the list value that v[i] is
     std::size_t i = 0;
@@ -236,11 +261,12 @@ std::int64_t place_marks_in_chunks(int_stream::int_reader& in, int_stream::chunk
   }
   int_stream::resume_at(in, from);
   // The second list's marks over the first's, as one thread places them.
-  cell_set first;
-  cell_set second;
-  for (const std::array<cell_set, 2>& sets : job.lists) {
-    first.add(sets[0]);
-    second.add(sets[1]);
+  cell_set first{};
+  cell_set second{};
+  for (unsigned t = 0; t < plan.threads; ++t) {
+    if (!job.sets[t].cleared) continue;
+    first.add(job.sets[t].lists[0]);
+    second.add(job.sets[t].lists[1]);
   }
   for (std::size_t cell = 0; cell < grid_cells; ++cell) {
     if (second.holds(cell)) {

@@ -60,6 +60,10 @@ struct chunk_run {
   // finish, wakes one thread, not all of them.
   std::vector<std::condition_variable> wakes;
   std::vector<char> waiting;
+  // Each thread's reader of its chunks, in one block: one mapping for the
+  // job, not one for each thread, since giving one back stops every
+  // thread to flush its view of the memory.
+  std::unique_ptr<int_reader[]> readers;
 
   chunk_run(const chunk_plan& p, const chunk_job& j, unsigned t)
       : plan(p),
@@ -74,7 +78,8 @@ struct chunk_run {
         free_slots(t),
         to_finish(t),
         wakes(t),
-        waiting(t, 0) {
+        waiting(t, 0),
+        readers(std::make_unique_for_overwrite<int_reader[]>(t)) {
     for (unsigned i = 0; i < t; ++i)
       for (std::size_t k = 0; k < slots_per_thread; ++k)
         free_slots[i].push_back(i * slots_per_thread + k);
@@ -106,7 +111,7 @@ struct chunk_run {
   // chunk after it that is done, while the others go on working. A thread
   // whose slots all wait to be taken, or finished, waits.
   void work(unsigned index) {
-    auto reader = std::make_unique<int_reader>();
+    int_reader& reader = readers[index];
     std::vector<std::size_t>& mine = free_slots[index];
     std::vector<std::size_t>& finishing = to_finish[index];
     // Whether every slot of this thread is free: none waits to be taken,
@@ -145,8 +150,8 @@ struct chunk_run {
       held.unlock();
       const chunk_place place = place_of_chunk(plan, i);
       if (place.begin < place.end) {
-        open_range_reader(*reader, plan.fd, place.begin, place.end);
-        job.work(job.self, slot, *reader);
+        open_range_reader(reader, plan.fd, place.begin, place.end);
+        job.work(job.self, slot, reader);
       }
       held.lock();
       const auto at = static_cast<std::size_t>(i % ring);

@@ -15,7 +15,10 @@ namespace {
 
 // One chunk's answers, rendered as the output will hold them.
 struct answered_chunk {
-  std::unique_ptr<char[]> text;
+  // `capacity` bytes, in the job's room, or where a chunk needed more, in
+  // `grown`.
+  char* text = nullptr;
+  std::unique_ptr<char[]> grown;
   std::size_t capacity = 0;
   std::size_t used = 0;
   std::int64_t count = 0;  // queries answered
@@ -27,12 +30,13 @@ struct answered_chunk {
     const std::size_t needed = used + bytes + int_stream::writer_slack;
     if (needed > capacity) {
       const std::size_t size = std::max(needed, 2 * capacity);
-      auto grown = std::make_unique_for_overwrite<char[]>(size);
-      if (used > 0) std::memcpy(grown.get(), text.get(), used);
-      text = std::move(grown);
+      auto more = std::make_unique_for_overwrite<char[]>(size);
+      if (used > 0) std::memcpy(more.get(), text, used);
+      grown = std::move(more);
+      text = grown.get();
       capacity = size;
     }
-    return text.get() + used;
+    return text + used;
   }
 };
 
@@ -42,6 +46,7 @@ struct query_job {
   const answer_chars& chars;
   std::int64_t q;
   answer_run_writer write = best_answer_writer();
+  std::unique_ptr<char[]> room;
   std::vector<answered_chunk> slots;
   std::int64_t answered = 0;  // queries taken, all written
 
@@ -58,7 +63,7 @@ struct query_job {
       if (s != int_stream::read_status::ok) return;
       const answers_written w =
           job.write(c.room(run.size() * longest_answer), job.table, run.values(), job.chars);
-      c.used = static_cast<std::size_t>(w.end - c.text.get());
+      c.used = static_cast<std::size_t>(w.end - c.text);
       c.count += static_cast<std::int64_t>(w.count);
       if (w.count < run.size()) return;
     }
@@ -72,7 +77,7 @@ struct query_job {
     // The chunk that ends the queries, or holds what they cannot take,
     // is read again by one thread.
     if (!c.whole || job.answered + c.count >= job.q) return place.begin;
-    int_stream::write_bytes(job.out, c.text.get(), c.used);
+    int_stream::write_bytes(job.out, c.text, c.used);
     job.answered += c.count;
     // Nothing more can be answered: one thread goes on to say so.
     if (write_failed(job.out)) return place.end;
@@ -87,12 +92,20 @@ std::int64_t answer_in_chunks(int_stream::int_reader& in, int_stream::int_writer
                               const int_stream::chunk_plan& plan,
                               std::span<const packed_answer> table, const answer_chars& chars,
                               std::int32_t q) {
-  query_job job{out, table, chars, q, best_answer_writer(), {}, 0};
+  query_job job{out, table, chars, q, best_answer_writer(), {}, {}, 0};
   job.slots.resize(int_stream::chunk_slots(plan.threads));
   // Room for twice a chunk's bytes, which answers of up to eleven
   // characters after queries of at least five take: grown, and kept, only
-  // where a chunk needs more.
-  for (answered_chunk& c : job.slots) c.room(2 * plan.chunk_size);
+  // where a chunk needs more. One block for every slot, untouched until a
+  // thread writes into it: one mapping for the job, not one for each slot,
+  // since giving one back stops every thread to flush its view of the
+  // memory.
+  const std::size_t each = 2 * plan.chunk_size + int_stream::writer_slack;
+  job.room = std::make_unique_for_overwrite<char[]>(each * job.slots.size());
+  for (std::size_t i = 0; i < job.slots.size(); ++i) {
+    job.slots[i].text = job.room.get() + i * each;
+    job.slots[i].capacity = each;
+  }
   const std::uint64_t resume =
       int_stream::run_chunks(threads, plan, {&job, &query_job::work, &query_job::take});
   int_stream::resume_at(in, resume);
