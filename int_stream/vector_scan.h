@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The scanner's kernel for any instruction set, written once: the window
-// loop (scan_loop.h) over the set's primitives (simd/<set>.h), with each
+// loop (scan_loop.h) over the set's primitives (scan_primitives.h), with each
 // token's text loaded into a vector lane of its own (lane_conversion.h).
 // Built inside the set's target region by its kernels file
 // (vector_kernels/every_job.h).
