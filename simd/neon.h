@@ -13,11 +13,11 @@
 #include <arm_neon.h>
 
 #include "simd/target_region.h"
+#include "simd/vector_extension.h"
 
 namespace simd {
 
-struct neon {
-  using vec = uint8x16_t;
+struct neon : vector_extension<uint8x16_t, uint16x8_t, uint32x4_t, uint64x2_t> {
   static constexpr std::size_t width = 16;
 
   SIMD_INLINE static vec load(const void* p) {
@@ -177,25 +177,6 @@ struct neon {
     return as_bytes(vmull_u32(vmovn_u64(as64(a)), vmovn_u64(as64(b))));
   }
 
-  // NEON shifts by a signed count, a right shift where it is negative.
-  SIMD_INLINE static vec shl16(vec a, int n) {
-    return as_bytes(vshlq_u16(as16(a), vdupq_n_s16(static_cast<std::int16_t>(n))));
-  }
-  SIMD_INLINE static vec shr16(vec a, int n) {
-    return as_bytes(vshlq_u16(as16(a), vdupq_n_s16(static_cast<std::int16_t>(-n))));
-  }
-  SIMD_INLINE static vec shl32(vec a, int n) {
-    return as_bytes(vshlq_u32(as32(a), vdupq_n_s32(n)));
-  }
-  SIMD_INLINE static vec shr32(vec a, int n) {
-    return as_bytes(vshlq_u32(as32(a), vdupq_n_s32(-n)));
-  }
-  SIMD_INLINE static vec shl64(vec a, int n) {
-    return as_bytes(vshlq_u64(as64(a), vdupq_n_s64(n)));
-  }
-  SIMD_INLINE static vec shr64(vec a, int n) {
-    return as_bytes(vshlq_u64(as64(a), vdupq_n_s64(-n)));
-  }
   SIMD_INLINE static vec shr64_each(vec a, vec n) {
     return as_bytes(vshlq_u64(as64(a), vnegq_s64(vreinterpretq_s64_u8(n))));
   }
@@ -214,19 +195,6 @@ struct neon {
   SIMD_INLINE static vec zip_low8(vec a, vec b) { return vzip1q_u8(a, b); }
   SIMD_INLINE static vec zip_high8(vec a, vec b) { return vzip2q_u8(a, b); }
   SIMD_INLINE static vec lookup16(vec table, vec index) { return vqtbl1q_u8(table, index); }
-  template <int k>
-  SIMD_INLINE static void store_block(void* p, vec a) {
-    static_assert(k == 0);
-    store(p, a);
-  }
-
-  // The lanes of a vector seen as other widths.
-  SIMD_INLINE static uint64x2_t as64(vec a) { return vreinterpretq_u64_u8(a); }
-  SIMD_INLINE static uint32x4_t as32(vec a) { return vreinterpretq_u32_u8(a); }
-  SIMD_INLINE static uint16x8_t as16(vec a) { return vreinterpretq_u16_u8(a); }
-  SIMD_INLINE static vec as_bytes(uint64x2_t a) { return vreinterpretq_u8_u64(a); }
-  SIMD_INLINE static vec as_bytes(uint32x4_t a) { return vreinterpretq_u8_u32(a); }
-  SIMD_INLINE static vec as_bytes(uint16x8_t a) { return vreinterpretq_u8_u16(a); }
 };
 
 }  // namespace simd

@@ -185,11 +185,6 @@ struct sse4 {
   SIMD_INLINE static vec zip_low8(vec a, vec b) { return _mm_unpacklo_epi8(a, b); }
   SIMD_INLINE static vec zip_high8(vec a, vec b) { return _mm_unpackhi_epi8(a, b); }
   SIMD_INLINE static vec lookup16(vec table, vec index) { return _mm_shuffle_epi8(table, index); }
-  template <int k>
-  SIMD_INLINE static void store_block(void* p, vec a) {
-    static_assert(k == 0);
-    store(p, a);
-  }
 };
 
 }  // namespace simd

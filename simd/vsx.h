@@ -15,14 +15,12 @@
 #include <cstring>
 
 #include "simd/target_region.h"
+#include "simd/vector_extension.h"
 
 namespace simd {
 
-struct vsx {
-  using vec = __vector unsigned char;
-  using u16 = __vector unsigned short;
-  using u32 = __vector unsigned int;
-  using u64 = __vector unsigned long long;
+struct vsx : vector_extension<__vector unsigned char, __vector unsigned short,
+                              __vector unsigned int, __vector unsigned long long> {
   using s8 = __vector signed char;
   using s32 = __vector signed int;
   using s64 = __vector signed long long;
@@ -183,12 +181,6 @@ struct vsx {
   // memory order.
   SIMD_INLINE static vec mul_low32(vec a, vec b) { return as_bytes(vec_mule(as32(a), as32(b))); }
 
-  SIMD_INLINE static vec shl16(vec a, int n) { return as_bytes(as16(a) << n); }
-  SIMD_INLINE static vec shr16(vec a, int n) { return as_bytes(as16(a) >> n); }
-  SIMD_INLINE static vec shl32(vec a, int n) { return as_bytes(as32(a) << n); }
-  SIMD_INLINE static vec shr32(vec a, int n) { return as_bytes(as32(a) >> n); }
-  SIMD_INLINE static vec shl64(vec a, int n) { return as_bytes(as64(a) << n); }
-  SIMD_INLINE static vec shr64(vec a, int n) { return as_bytes(as64(a) >> n); }
   SIMD_INLINE static vec shr64_each(vec a, vec n) { return as_bytes(vec_sr(as64(a), as64(n))); }
   // POWER8 counts them.
   SIMD_INLINE static vec leading_zeros64(vec a) { return as_bytes(vec_cntlz(as64(a))); }
@@ -207,20 +199,6 @@ struct vsx {
   SIMD_INLINE static vec zip_low8(vec a, vec b) { return vec_mergeh(a, b); }
   SIMD_INLINE static vec zip_high8(vec a, vec b) { return vec_mergel(a, b); }
   SIMD_INLINE static vec lookup16(vec table, vec index) { return vec_perm(table, table, index); }
-  template <int k>
-  SIMD_INLINE static void store_block(void* p, vec a) {
-    static_assert(k == 0);
-    store(p, a);
-  }
-
-  // The lanes of a vector seen as other widths.
-  template <class Lanes>
-  SIMD_INLINE static vec as_bytes(Lanes a) {
-    return reinterpret_cast<vec>(a);
-  }
-  SIMD_INLINE static u64 as64(vec a) { return reinterpret_cast<u64>(a); }
-  SIMD_INLINE static u32 as32(vec a) { return reinterpret_cast<u32>(a); }
-  SIMD_INLINE static u16 as16(vec a) { return reinterpret_cast<u16>(a); }
 
   // The bytes at `p` as they lie, a little-endian number.
   template <class Word>

@@ -15,14 +15,15 @@
 #include <cstring>
 
 #include "simd/target_region.h"
+#include "simd/vector_extension.h"
 
 namespace simd {
 
-struct zvector {
-  using vec = __attribute__((vector_size(16))) unsigned char;
-  using u16 = __attribute__((vector_size(16))) std::uint16_t;
-  using u32 = __attribute__((vector_size(16))) std::uint32_t;
-  using u64 = __attribute__((vector_size(16))) unsigned long long;  // as the builtins take it
+// Its 64-bit lanes are unsigned long long, as the builtins take them.
+struct zvector : vector_extension<__attribute__((vector_size(16))) unsigned char,
+                                  __attribute__((vector_size(16))) std::uint16_t,
+                                  __attribute__((vector_size(16))) std::uint32_t,
+                                  __attribute__((vector_size(16))) unsigned long long> {
   using s8 = __attribute__((vector_size(16))) signed char;
   using s32 = __attribute__((vector_size(16))) std::int32_t;
   using s64 = __attribute__((vector_size(16))) long long;
@@ -176,12 +177,6 @@ struct zvector {
     return as_bytes(__builtin_s390_vmlof(as32(a), as32(b)));
   }
 
-  SIMD_INLINE static vec shl16(vec a, int n) { return as_bytes(as16(a) << n); }
-  SIMD_INLINE static vec shr16(vec a, int n) { return as_bytes(as16(a) >> n); }
-  SIMD_INLINE static vec shl32(vec a, int n) { return as_bytes(as32(a) << n); }
-  SIMD_INLINE static vec shr32(vec a, int n) { return as_bytes(as32(a) >> n); }
-  SIMD_INLINE static vec shl64(vec a, int n) { return as_bytes(as64(a) << n); }
-  SIMD_INLINE static vec shr64(vec a, int n) { return as_bytes(as64(a) >> n); }
   SIMD_INLINE static vec shr64_each(vec a, vec n) { return as_bytes(as64(a) >> as64(n)); }
 
   SIMD_INLINE static vec greater64(vec a, vec b) {
@@ -201,20 +196,6 @@ struct zvector {
   SIMD_INLINE static vec lookup16(vec table, vec index) {
     return __builtin_s390_vperm(table, table, index);
   }
-  template <int k>
-  SIMD_INLINE static void store_block(void* p, vec a) {
-    static_assert(k == 0);
-    store(p, a);
-  }
-
-  // The lanes of a vector seen as other widths.
-  template <class Lanes>
-  SIMD_INLINE static vec as_bytes(Lanes a) {
-    return reinterpret_cast<vec>(a);
-  }
-  SIMD_INLINE static u64 as64(vec a) { return reinterpret_cast<u64>(a); }
-  SIMD_INLINE static u32 as32(vec a) { return reinterpret_cast<u32>(a); }
-  SIMD_INLINE static u16 as16(vec a) { return reinterpret_cast<u16>(a); }
 
   // The bytes at `p` as a number, the first least significant.
   template <class Word>

@@ -13,10 +13,17 @@
 
 namespace subtree_sums {
 
+// store_block<k>: the 128-bit block k (below width / 16) of `a`, stored at
+// `to`, where a vector has more than one; the kernels store a vector of one
+// block whole.
 template <class P>
-concept answer_primitives = simd::vector_primitives<P> &&
-    requires(const void* from, void* to, const std::int32_t* values, typename P::vec a,
-             typename P::vec b) {
+concept stores_blocks = P::width == 16 || requires(void* to, typename P::vec a) {
+  { P::template store_block<0>(to, a) } -> std::same_as<void>;
+};
+
+template <class P>
+concept answer_primitives = simd::vector_primitives<P> && stores_blocks<P> &&
+    requires(const void* from, const std::int32_t* values, typename P::vec a, typename P::vec b) {
   // The 64-bit words at `from`, each lane's least significant byte
   // first, as a little-endian load has them.
   { P::load_words64(from) } -> simd::vector_of<P>;
@@ -36,9 +43,6 @@ concept answer_primitives = simd::vector_primitives<P> &&
   // Each byte of `b` (below 16) replaced by that byte of its 128-bit
   // block of `a`.
   { P::lookup16(a, b) } -> simd::vector_of<P>;
-  // store_block<k>: the 128-bit block k (below width / 16) of `a`,
-  // stored at `to`.
-  { P::template store_block<0>(to, a) } -> std::same_as<void>;
 };
 
 // Optional: the leading zero bits of each 64-bit lane of `a`, where one

@@ -20,6 +20,16 @@
 
 namespace subtree_sums {
 
+// Stores the 128-bit block k of `v` at `out`.
+template <answer_primitives P, int k>
+SIMD_INLINE void store_block(char* out, typename P::vec v) {
+  if constexpr (P::width == 16) {
+    P::store(out, v);
+  } else {
+    P::template store_block<k>(out, v);
+  }
+}
+
 // Stores the slots of 128-bit block k of `even` and `odd`, the texts
 // texts[2k] and texts[2k + 1], and those of the blocks after it, each slot
 // at the end of the text before it; returns the end of the last text.
@@ -27,9 +37,9 @@ template <answer_primitives P, int k = 0>
 SIMD_INLINE char* store_slots(char* out, typename P::vec even, typename P::vec odd,
                               const packed_answer* texts) {
   const packed_answer* pair = texts + 2 * static_cast<std::size_t>(k);
-  P::template store_block<k>(out, even);
+  store_block<P, k>(out, even);
   out += packed_size(pair[0]);
-  P::template store_block<k>(out, odd);
+  store_block<P, k>(out, odd);
   out += packed_size(pair[1]);
   if constexpr (k + 1 < static_cast<int>(P::width / 16))
     return store_slots<P, k + 1>(out, even, odd, texts);
