@@ -12,6 +12,7 @@
 #include "int_stream/lane_conversion.h"
 #include "int_stream/scan_kernels.h"
 #include "int_stream/scan_loop.h"
+#include "int_stream/scan_primitives.h"
 
 namespace int_stream {
 
@@ -20,6 +21,8 @@ namespace int_stream {
 // as a specialization of this, before its kernels are built.
 template <class Set>
 struct scan_conversion {
+  static_assert(lane_primitives<Set>,
+                "a set without the lane conversion's primitives gives its own scan_conversion");
   using type = lane_conversion<Set>;
 };
 
