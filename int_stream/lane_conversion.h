@@ -380,12 +380,15 @@ struct lane_conversion {
   // none has) and the window has more than twelve, since lanes of four pay
   // where they fill more vectors than lanes of eight would; else of eight
   // where none has more. Converts them and returns true, or returns false.
+  // The tests or-ed as bits, with no branch between them; bit() makes
+  // each an integer, as clang-tidy asks of an operand of |.
   SIMD_INLINE bool convert_narrow_lanes(std::uint64_t five, std::uint64_t nine, int crossing,
                                         bool minus, const char* p, std::uint64_t ends,
                                         std::size_t take, std::size_t room,
                                         std::int32_t* values) const {
-    const bool skip_fours = five != 0 || crossing > 4 || take <= 12;
-    const bool past_eight = nine != 0 || crossing > 8;
+    const auto bit = [](bool b) { return static_cast<unsigned>(b); };
+    const bool skip_fours = (bit(five != 0) | bit(crossing > 4) | bit(take <= 12)) != 0;
+    const bool past_eight = (bit(nine != 0) | bit(crossing > 8)) != 0;
     if (!skip_fours) {
       convert_narrow_either<4>(minus, p, ends, take, room, values);
       return true;
