@@ -24,15 +24,16 @@ concept scan_primitives = simd::vector_primitives<Isa> && requires {
   // The result of a vector's byte tests: a lane of all ones or zeros per
   // byte, or a bit per byte.
   typename Isa::mask;
-} && requires(typename Isa::vec x, typename Isa::vec table, typename Isa::vec base,
-              typename Isa::vec limit, typename Isa::mask m, const typename Isa::mask* window) {
+} && requires(typename Isa::vec x, typename Isa::vec y, typename Isa::vec table,
+              typename Isa::vec base, typename Isa::vec limit, typename Isa::mask m,
+              const typename Isa::mask* window) {
   // For each byte of `x` below 0x80, entry x & 15 of the sixteen that
   // `table` holds in each 128-bit block; for one of 0x80 or more, 0 or
   // that entry, which the scan's tables (entries below 0x80) make
   // unequal to it either way.
   { Isa::lookup_low_bits(table, x) } -> simd::vector_of<Isa>;
-  // The bytes of `x` equal to those of `table`.
-  { Isa::equal(x, table) } -> mask_of<Isa>;
+  // The bytes of `x` equal to those of `y`.
+  { Isa::equal(x, y) } -> mask_of<Isa>;
   // The bytes of `x` from `first` to first + span as unsigned bytes,
   // given `base` of first + 128 and `limit` of span - 127 in every
   // byte: moved down by `base`, they lie from -128 to span - 128 as

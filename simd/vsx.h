@@ -37,8 +37,8 @@ struct vsx : vector_extension<__vector unsigned char, __vector unsigned short,
     return static_cast<std::size_t>(std::countr_zero(x));
   }
 
-  // A lane of all ones or zeros per byte. A permute reads the index's low
-  // five bits, so it is cut to four.
+  // A lane of all ones or zeros per byte. A permute gives an entry for any
+  // index, 0x80 and up too, which no entry equals.
   using mask = vec;
   SIMD_INLINE static vec lookup_low_bits(vec table, vec x) {
     return vec_perm(table, table, vec_and(x, vec_splats(static_cast<unsigned char>(15))));

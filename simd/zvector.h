@@ -42,8 +42,8 @@ struct zvector : vector_extension<__attribute__((vector_size(16))) unsigned char
     return static_cast<std::size_t>(std::countr_zero(x));
   }
 
-  // A lane of all ones or zeros per byte. A permute reads the index's low
-  // five bits, so it is cut to four.
+  // A lane of all ones or zeros per byte. A permute gives an entry for any
+  // index, 0x80 and up too, which no entry equals.
   using mask = vec;
   SIMD_INLINE static vec lookup_low_bits(vec table, vec x) { return lookup16(table, x & 15); }
   SIMD_INLINE static mask equal(vec a, vec b) { return reinterpret_cast<vec>(a == b); }
