@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The conversion of a window's tokens for every instruction set without
-// byte compression, written once over their primitives (the byte order
-// they present is simd/instruction_sets.h's): each token's text, the bytes that end at its
+// byte compression, written once over their primitives (lane_primitives,
+// scan_primitives.h): each token's text, the bytes that end at its
 // terminator, loaded straight into a vector lane of its own, so that its digits lie at the lane's
 // top; then whatever lies below its first digit cleared, and the digits combined in pairs, quads
 // and octets by multiply-adds. Lanes of 4, 8 or 16 bytes, the narrowest that the window's longest
@@ -18,6 +18,7 @@
 
 #include "int_stream/scan_constants.h"
 #include "int_stream/scan_loop.h"
+#include "int_stream/scan_primitives.h"
 #include "int_stream/window_classes.h"
 #include "int_stream/window_tokens.h"
 #include "simd/byte_table.h"
@@ -25,7 +26,7 @@
 
 namespace int_stream {
 
-template <class Isa>
+template <lane_primitives Isa>
 struct lane_conversion {
   using vec = typename Isa::vec;
   // Tokens converted at once: one vector of 32-bit values.
@@ -254,7 +255,7 @@ struct lane_conversion {
   // past them: by one masked store where the set has one, else in stores
   // of four, two and one.
   SIMD_INLINE static void store_some(std::int32_t* to, vec v, std::size_t n) {
-    if constexpr (requires { Isa::store_first(to, v, n); }) {
+    if constexpr (stores_first<Isa>) {
       Isa::store_first(to, v, n);
     } else {
       alignas(64) std::int32_t all[group];
@@ -379,15 +380,16 @@ struct lane_conversion {
   // none has) and the window has more than twelve, since lanes of four pay
   // where they fill more vectors than lanes of eight would; else of eight
   // where none has more. Converts them and returns true, or returns false.
-  // The tests or-ed as bits, with no branch between them.
+  // The tests or-ed as bits, with no branch between them; bit() makes
+  // each an integer, as clang-tidy asks of an operand of |.
   SIMD_INLINE bool convert_narrow_lanes(std::uint64_t five, std::uint64_t nine, int crossing,
                                         bool minus, const char* p, std::uint64_t ends,
                                         std::size_t take, std::size_t room,
                                         std::int32_t* values) const {
     const auto bit = [](bool b) { return static_cast<unsigned>(b); };
-    const bool past_four = (bit(five != 0) | bit(crossing > 4) | bit(take <= 12)) != 0;
+    const bool skip_fours = (bit(five != 0) | bit(crossing > 4) | bit(take <= 12)) != 0;
     const bool past_eight = (bit(nine != 0) | bit(crossing > 8)) != 0;
-    if (!past_four) {
+    if (!skip_fours) {
       convert_narrow_either<4>(minus, p, ends, take, room, values);
       return true;
     }

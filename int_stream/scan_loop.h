@@ -1,17 +1,19 @@
 // SPDX-License-Identifier: MIT
 // The scan of a run, written once: the loop over 64-byte windows that every
-// vector path runs, over an instruction set's primitives (simd/<set>.h)
+// vector path runs, over an instruction set's primitives (scan_primitives.h)
 // and a conversion of the tokens a window holds. Built inside the set's
 // target region, one kernel per file (scan_kernels.h).
 #pragma once
 
 #include <bit>
 #include <cassert>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 
 #include "int_stream/byte_classes.h"
 #include "int_stream/fallback_count.h"
+#include "int_stream/scan_primitives.h"
 #include "int_stream/window_classes.h"
 #include "int_stream/window_tokens.h"
 #include "simd/target_region.h"
@@ -20,16 +22,16 @@ namespace int_stream {
 
 // The place of the n-th (from 0) set bit of `x`, which has more than n:
 // by one instruction where the set has it.
-template <class Isa>
+template <scan_primitives Isa>
 SIMD_INLINE int select_bit(std::uint64_t x, std::size_t n) {
-  if constexpr (requires { Isa::nth_set_bit(x, n); }) return Isa::nth_set_bit(x, n);
+  if constexpr (selects_bits<Isa>) return Isa::nth_set_bit(x, n);
   return nth_set_bit(x, n);
 }
 
 // Where a scan that started at `start` stops in the window at `p`, having
 // taken the first `taken` tokens of `ends` there: just after the last of
 // them, on its terminator, else before_open_token (window_tokens.h).
-template <class Isa>
+template <scan_primitives Isa>
 SIMD_INLINE const char* stop_in_window(const char* p, const char* start, std::uint64_t ends,
                                        std::size_t taken) {
   if (taken == 0) return before_open_token(p, start);
@@ -39,10 +41,16 @@ SIMD_INLINE const char* stop_in_window(const char* p, const char* start, std::ui
   return p + select_bit<Isa>(ends, taken - 1);
 }
 
+// A Conversion that has tiers (scan_windows) says how many.
+template <class Conversion>
+concept tiered_conversion = requires {
+  { Conversion::tiers } -> std::convertible_to<int>;
+};
+
 // The tiers of a Conversion: one, its operator(), unless it says more.
 template <class Conversion>
 constexpr int tiers_of() {
-  if constexpr (requires { Conversion::tiers; }) return Conversion::tiers;
+  if constexpr (tiered_conversion<Conversion>) return Conversion::tiers;
   return 1;
 }
 
@@ -56,7 +64,7 @@ SIMD_INLINE std::size_t convert_window(Conversion& convert, const Args&... args)
   }
 }
 
-template <class Isa, class Conversion, int tier>
+template <scan_primitives Isa, class Conversion, int tier>
 SIMD_INLINE std::size_t scan_windows(const char*& position, const char* p, window_carry before,
                                      Conversion& convert, std::int32_t* values, std::int32_t* out,
                                      std::size_t room);
@@ -67,7 +75,7 @@ SIMD_INLINE std::size_t scan_windows(const char*& position, const char* p, windo
 // returned into a loop would take some. The carry is read again from the
 // window before, since that window's bytes alone make it, and the
 // Conversion is made again there.
-template <class Isa, class Conversion, int tier>
+template <scan_primitives Isa, class Conversion, int tier>
 [[gnu::noinline]] std::size_t scan_tier(const char*& position, const char* p, std::int32_t* values,
                                         std::int32_t* out, std::size_t room) {
   static_assert(tier < counted_tiers);
@@ -108,7 +116,7 @@ template <class Isa, class Conversion, int tier>
 // to the scan's end, with the Conversion made again there as
 // Conversion(p, start), from the text before the window at p of a scan
 // that started at start.
-template <class Isa, class Conversion, int tier>
+template <scan_primitives Isa, class Conversion, int tier>
 SIMD_INLINE std::size_t scan_windows(const char*& position, const char* p, window_carry before,
                                      Conversion& convert, std::int32_t* values, std::int32_t* out,
                                      std::size_t room) {
@@ -172,7 +180,7 @@ SIMD_INLINE std::size_t scan_windows(const char*& position, const char* p, windo
 
 // The scan of a run from `position`, of at most `max` values into
 // `values`, as a token_scanner does.
-template <class Isa, class Conversion>
+template <scan_primitives Isa, class Conversion>
 SIMD_INLINE std::size_t scan_windows(const char*& position, [[maybe_unused]] const char* end,
                                      std::int32_t* values, std::size_t max) {
   assert(position <= end && *end == '\0' && max > 0);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The scanner's kernel for any instruction set, written once: the window
-// loop (scan_loop.h) over the set's primitives (simd/<set>.h), with each
+// loop (scan_loop.h) over the set's primitives (scan_primitives.h), with each
 // token's text loaded into a vector lane of its own (lane_conversion.h).
 // Built inside the set's target region by its kernels file
 // (vector_kernels/every_job.h).
@@ -12,6 +12,7 @@
 #include "int_stream/lane_conversion.h"
 #include "int_stream/scan_kernels.h"
 #include "int_stream/scan_loop.h"
+#include "int_stream/scan_primitives.h"
 
 namespace int_stream {
 
@@ -20,6 +21,8 @@ namespace int_stream {
 // as a specialization of this, before its kernels are built.
 template <class Set>
 struct scan_conversion {
+  static_assert(lane_primitives<Set>,
+                "a set without the lane conversion's primitives gives its own scan_conversion");
   using type = lane_conversion<Set>;
 };
 

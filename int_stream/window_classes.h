@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 // A 64-byte window of the reader's text in vectors, and the classes of its
 // bytes (byte_classes.h) as bit masks: written once over an instruction
-// set's primitives (simd/<set>.h), built inside that set's target region.
+// set's primitives (scan_primitives.h), built inside that set's target
+// region.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "int_stream/scan_constants.h"
+#include "int_stream/scan_primitives.h"
 #include "int_stream/window_tokens.h"
 #include "simd/byte_table.h"
 #include "simd/target_region.h"
@@ -15,7 +17,7 @@
 namespace int_stream {
 
 // 64 bytes from `p` on, in 64 / Isa::width vectors.
-template <class Isa>
+template <scan_primitives Isa>
 struct window {
   static constexpr std::size_t parts = 64 / Isa::width;
   typename Isa::vec part[parts];
@@ -26,14 +28,14 @@ struct window {
 };
 
 // A constant vector, one of scan_constants.h's tables.
-template <class Isa>
+template <scan_primitives Isa>
 SIMD_INLINE typename Isa::vec constant(const simd::byte_table& t) {
   return Isa::load(t.bytes);
 }
 
 // The tests of every class: whitespace and the signs by a table lookup
 // each (by_low_bits), digits by their range.
-template <class Isa>
+template <scan_primitives Isa>
 struct class_tests {
   using vec = typename Isa::vec;
   using mask = typename Isa::mask;
@@ -48,7 +50,7 @@ struct class_tests {
   vec digit_high = constant<Isa>(digit_limit);
 
   SIMD_INLINE class_tests() {
-    if constexpr (requires(vec v) { Isa::hold(v); }) {
+    if constexpr (holds_vectors<Isa>) {
       Isa::hold(spaces);
       Isa::hold(signs);
       Isa::hold(digit_low);

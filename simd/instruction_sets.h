@@ -4,25 +4,10 @@
 // seen to run them (set_declaration.h). The dispatcher (code_paths.h) and
 // every job's table of kernels are derived from this list alone. Adding a
 // set is its block here and its place in every_set, its primitives in
-// simd/<name>.h, and its file in vector_kernels/, which builds every job's
-// kernel for it.
-//
-// A set's primitives are the thin, always-inline layer that each job's
-// generic kernel is written against, each documented in the set's header.
-// They all present the kernels with one order of bytes, whatever the
-// processor's: a vector is its bytes in memory order, byte 0 the first,
-// and a block's byte tests give bits with the first byte lowest. Where a
-// kernel takes a lane of two, four or eight bytes as a number, the lane's
-// first byte is its least significant one, as a little-endian load leaves
-// it, and sixteen bytes are two such lanes of eight, the first eight
-// first: the primitives that fill such lanes from memory (words4, words8,
-// words16, half_words4, load_words64) are the ones that make it so, and
-// the steps that split and join lanes (down, tens, hundreds,
-// ten_thousands, pack_lanes, evens, odds, positive_lanes) work on lanes so
-// filled, numbering the lanes of a vector in memory order. A big-endian
-// set's loads of such lanes reverse each lane's bytes; its byte loads and
-// its loads and stores of whole numbers (load, store, widen32) are its own
-// order's. So no kernel is written twice for a processor's byte order.
+// simd/<name>.h, and its file in vector_kernels/, which checks them against
+// each job's concept (simd/vector_primitives.h, whose byte order they
+// present, int_stream/scan_primitives.h and
+// subtree_sums/answer_primitives.h) and builds every job's kernel for it.
 #pragma once
 
 #include "simd/set_declaration.h"

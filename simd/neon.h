@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The primitives of ARM NEON on aarch64, 128 bits: the thin layer over
-// the instruction set that each job's generic kernel is written against,
-// all of them always inline. Built for the aarch64 baseline, which always has NEON: no target
-// region.
+// The primitives of ARM NEON on aarch64, 128 bits, as the scan's and the
+// answers' concepts state them (int_stream/scan_primitives.h,
+// subtree_sums/answer_primitives.h). Built for the aarch64 baseline, which
+// always has NEON: no target region.
 #pragma once
 
 #include <bit>
@@ -13,37 +13,31 @@
 #include <arm_neon.h>
 
 #include "simd/target_region.h"
+#include "simd/vector_extension.h"
 
 namespace simd {
 
-struct neon {
-  using vec = uint8x16_t;
-  static constexpr std::size_t width = 16;  // bytes in a vector
+struct neon : vector_extension<uint8x16_t, uint16x8_t, uint32x4_t, uint64x2_t> {
+  static constexpr std::size_t width = 16;
 
   SIMD_INLINE static vec load(const void* p) {
     return vld1q_u8(static_cast<const std::uint8_t*>(p));
   }
   SIMD_INLINE static void store(void* p, vec v) { vst1q_u8(static_cast<std::uint8_t*>(p), v); }
 
-  // ---- for the scanner (int_stream/vector_scan.h) ----
+  // ---- for the scanner ----
 
-  // The place of the lowest set bit of `x`, 64 (or 63) where none is.
   SIMD_INLINE static std::size_t lowest_bit(std::uint64_t x) {
     return static_cast<std::size_t>(std::countr_zero(x));
   }
 
-  // Byte tests, one lane of all ones or zeros per byte, and the bits of a
-  // window's worth of them, the first byte lowest.
+  // A lane of all ones or zeros per byte. A table lookup gives 0 only past
+  // the table, so the index is cut to its low bits.
   using mask = vec;
-  // For each byte x of `x`, entry x & 15 of `table` (also where x is 0x80
-  // or more, which no entry below 0x80 equals).
   SIMD_INLINE static vec lookup_low_bits(vec table, vec x) {
     return vqtbl1q_u8(table, vandq_u8(x, vdupq_n_u8(15)));
   }
   SIMD_INLINE static mask equal(vec a, vec b) { return vceqq_u8(a, b); }
-  // The bytes from `first` to first + span, as unsigned bytes, given
-  // vectors of first + 128 (`base`) and span - 127 (`limit`): moved down
-  // by `base`, they lie from -128 to span - 128 as signed bytes.
   SIMD_INLINE static mask in_range(vec x, vec base, vec limit) {
     return vcgtq_s8(vreinterpretq_s8_u8(limit), vreinterpretq_s8_u8(vsubq_u8(x, base)));
   }
@@ -59,8 +53,6 @@ struct neon {
     return vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(s, s)), 0);
   }
 
-  // A lane of eight (four) bytes for each of the two (four) pointers, read
-  // from each, the first lowest.
   SIMD_INLINE static vec words8(const char* const* at) {
     auto word = [](const char* p) {
       std::uint64_t bytes = 0;
@@ -78,11 +70,9 @@ struct neon {
     const std::uint32_t w[4] = {word(at[0]), word(at[1]), word(at[2]), word(at[3])};
     return vreinterpretq_u8_u32(vld1q_u32(w));
   }
-  // Sixteen bytes for the one pointer, as two lanes of eight.
   SIMD_INLINE static vec words16(const char* const* at) {
     return vld1q_u8(reinterpret_cast<const std::uint8_t*>(at[0]));
   }
-  // The same for two pointers, in the lower half.
   SIMD_INLINE static vec half_words4(const char* const* at) {
     auto word = [](const char* p) {
       std::uint32_t bytes = 0;
@@ -93,40 +83,33 @@ struct neon {
     return vreinterpretq_u8_u32(vld1q_u32(w));
   }
   SIMD_INLINE static vec sub_bytes(vec a, vec b) { return vsubq_u8(a, b); }
-  // Each byte of x that is negative as a signed byte made 0.
   SIMD_INLINE static vec no_negative_bytes(vec x) {
     return vreinterpretq_u8_s8(vmaxq_s8(vreinterpretq_s8_u8(x), vdupq_n_s8(0)));
   }
-  // a + b in each byte, unsigned, at most 255.
   SIMD_INLINE static vec add_saturated(vec a, vec b) { return vqaddq_u8(a, b); }
   SIMD_INLINE static vec either_bits(vec a, vec b) { return vorrq_u8(a, b); }
   SIMD_INLINE static vec both_bits(vec a, vec b) { return vandq_u8(a, b); }
-  SIMD_INLINE static vec but_not(vec a, vec b) { return vbicq_u8(a, b); }  // a & ~b
-  // All ones in each byte whose top bit is set.
+  SIMD_INLINE static vec but_not(vec a, vec b) { return vbicq_u8(a, b); }
   SIMD_INLINE static vec top_bit_bytes(vec a) {
     return vreinterpretq_u8_s8(vshrq_n_s8(vreinterpretq_s8_u8(a), 7));
   }
-  // `x` moved `bytes` bytes towards the first within each lane of `lane`
-  // (4 or 8) bytes, zeros coming in.
   template <int lane, int bytes>
   SIMD_INLINE static vec down(vec x) {
     if constexpr (lane == 8)
       return vreinterpretq_u8_u64(vshrq_n_u64(vreinterpretq_u64_u8(x), 8 * bytes));
     return vreinterpretq_u8_u32(vshrq_n_u32(vreinterpretq_u32_u8(x), 8 * bytes));
   }
-  // The sum of the bytes of each 64-bit lane, in that lane.
+  // Pairwise widening additions, three times.
   SIMD_INLINE static vec byte_sums(vec x) {
     return as_bytes(vpaddlq_u32(vpaddlq_u16(vpaddlq_u8(x))));
   }
-  // All ones in each lane of `lane` bytes that is positive as a signed
-  // number.
   template <int lane>
   SIMD_INLINE static vec positive_lanes(vec x) {
     if constexpr (lane == 8) return vreinterpretq_u8_u64(vcgtzq_s64(vreinterpretq_s64_u8(x)));
     return vreinterpretq_u8_u32(vcgtzq_s32(vreinterpretq_s32_u8(x)));
   }
-  // Byte pairs (a, b), a first, as 16-bit a * 10 + b; then 16-bit pairs
-  // as 32-bit a * 100 + b.
+  // NEON has no multiply-add of neighbouring lanes: the first of each
+  // pair masked and multiplied, the second shifted down to be added.
   SIMD_INLINE static vec tens(vec x) {
     const uint16x8_t pairs = vreinterpretq_u16_u8(x);
     return vreinterpretq_u8_u16(
@@ -137,9 +120,8 @@ struct neon {
     return vreinterpretq_u8_u32(
         vmlaq_n_u32(vshrq_n_u32(pairs, 16), vandq_u32(pairs, vdupq_n_u32(0xFFFF)), 100));
   }
-  // The 64-bit lanes of `a` and `b`, each a * 10^4 + b of its 32-bit
-  // halves and so 32 bits: a's two then b's two. pack_lanes narrows 64-bit
-  // lanes to 32 in the same order.
+  // The halves split by narrowing moves; pack_lanes narrows by keeping
+  // each lane's low half.
   SIMD_INLINE static vec ten_thousands(vec a, vec b) {
     const uint64x2_t a64 = vreinterpretq_u64_u8(a);
     const uint64x2_t b64 = vreinterpretq_u64_u8(b);
@@ -151,51 +133,39 @@ struct neon {
     return vreinterpretq_u8_u32(
         vcombine_u32(vmovn_u64(vreinterpretq_u64_u8(a)), vmovn_u64(vreinterpretq_u64_u8(b))));
   }
-  // The even (odd) 32-bit lanes of a, then those of b.
   SIMD_INLINE static vec evens(vec a, vec b) { return as_bytes(vuzp1q_u32(as32(a), as32(b))); }
   SIMD_INLINE static vec odds(vec a, vec b) { return as_bytes(vuzp2q_u32(as32(a), as32(b))); }
-  // All ones in each 32-bit lane where a > b, as signed (greater32) or
-  // unsigned (above32) numbers.
   SIMD_INLINE static vec greater32(vec a, vec b) {
     return as_bytes(vcgtq_s32(vreinterpretq_s32_u8(a), vreinterpretq_s32_u8(b)));
   }
   SIMD_INLINE static vec above32(vec a, vec b) { return as_bytes(vcgtq_u32(as32(a), as32(b))); }
-  // The top bit of each 32-bit lane, the first lowest.
   SIMD_INLINE static std::uint64_t lane_bits32(vec x) {
     const int32x4_t place = {0, 1, 2, 3};
     return vaddvq_u32(vshlq_u32(vshrq_n_u32(as32(x), 31), place));
   }
-  // Stores the first two values of `v`.
   SIMD_INLINE static void store_pairs(std::int32_t* to, vec v) {
     vst1_u32(reinterpret_cast<std::uint32_t*>(to), vget_low_u32(vreinterpretq_u32_u8(v)));
   }
-  // Stores the lower half of `v`'s values.
   SIMD_INLINE static void store_low_half(std::int32_t* to, vec v) {
     vst1_u32(reinterpret_cast<std::uint32_t*>(to), vget_low_u32(vreinterpretq_u32_u8(v)));
   }
-  // x where s is 0, -x where s is all ones, in 32-bit lanes.
   SIMD_INLINE static vec negate_where(vec x, vec s) {
     const uint32x4_t s32 = vreinterpretq_u32_u8(s);
     return vreinterpretq_u8_u32(vsubq_u32(veorq_u32(vreinterpretq_u32_u8(x), s32), s32));
   }
 
-  // ---- for the answers (subtree_sums/packer_kernel.h, run_writer_kernel.h) ----
+  // ---- for the answers ----
 
-  // Constants: a value in every lane of 8, 16, 32 or 64 bits.
   SIMD_INLINE static vec splat8(std::uint8_t x) { return vdupq_n_u8(x); }
   SIMD_INLINE static vec splat16(std::uint16_t x) { return vreinterpretq_u8_u16(vdupq_n_u16(x)); }
   SIMD_INLINE static vec splat32(std::uint32_t x) { return vreinterpretq_u8_u32(vdupq_n_u32(x)); }
   SIMD_INLINE static vec splat64(std::uint64_t x) { return vreinterpretq_u8_u64(vdupq_n_u64(x)); }
-  // The 64-bit words at `p`, each lane's least significant byte first, as
-  // a little-endian load has them.
   SIMD_INLINE static vec load_words64(const void* p) { return load(p); }
-  // The 16 bytes at `p`, the vector's one 128-bit block.
   SIMD_INLINE static vec broadcast16(const void* p) { return load(p); }
 
   SIMD_INLINE static vec bit_and(vec a, vec b) { return vandq_u8(a, b); }
   SIMD_INLINE static vec bit_or(vec a, vec b) { return vorrq_u8(a, b); }
 
-  // Lane-wise arithmetic, wrapping, on lanes of the width named.
   SIMD_INLINE static vec add64(vec a, vec b) { return as_bytes(vaddq_u64(as64(a), as64(b))); }
   SIMD_INLINE static vec sub64(vec a, vec b) { return as_bytes(vsubq_u64(as64(a), as64(b))); }
   SIMD_INLINE static vec add32(vec a, vec b) { return as_bytes(vaddq_u32(as32(a), as32(b))); }
@@ -203,37 +173,14 @@ struct neon {
   SIMD_INLINE static vec sub16(vec a, vec b) { return as_bytes(vsubq_u16(as16(a), as16(b))); }
   SIMD_INLINE static vec mul32(vec a, vec b) { return as_bytes(vmulq_u32(as32(a), as32(b))); }
   SIMD_INLINE static vec mul16(vec a, vec b) { return as_bytes(vmulq_u16(as16(a), as16(b))); }
-  // The 64-bit products of the low 32 bits of each 64-bit lane.
   SIMD_INLINE static vec mul_low32(vec a, vec b) {
     return as_bytes(vmull_u32(vmovn_u64(as64(a)), vmovn_u64(as64(b))));
   }
 
-  // Shifts of every lane by the same count, below the lane's width: by a
-  // signed count, which is a right shift where negative.
-  SIMD_INLINE static vec shl16(vec a, int n) {
-    return as_bytes(vshlq_u16(as16(a), vdupq_n_s16(static_cast<std::int16_t>(n))));
-  }
-  SIMD_INLINE static vec shr16(vec a, int n) {
-    return as_bytes(vshlq_u16(as16(a), vdupq_n_s16(static_cast<std::int16_t>(-n))));
-  }
-  SIMD_INLINE static vec shl32(vec a, int n) {
-    return as_bytes(vshlq_u32(as32(a), vdupq_n_s32(n)));
-  }
-  SIMD_INLINE static vec shr32(vec a, int n) {
-    return as_bytes(vshlq_u32(as32(a), vdupq_n_s32(-n)));
-  }
-  SIMD_INLINE static vec shl64(vec a, int n) {
-    return as_bytes(vshlq_u64(as64(a), vdupq_n_s64(n)));
-  }
-  SIMD_INLINE static vec shr64(vec a, int n) {
-    return as_bytes(vshlq_u64(as64(a), vdupq_n_s64(-n)));
-  }
-  // Each 64-bit lane shifted right by the count in that lane, below 64.
   SIMD_INLINE static vec shr64_each(vec a, vec n) {
     return as_bytes(vshlq_u64(as64(a), vnegq_s64(vreinterpretq_s64_u8(n))));
   }
 
-  // All ones in each 64-bit lane where a > b, signed; else 0.
   SIMD_INLINE static vec greater64(vec a, vec b) {
     return as_bytes(vcgtq_s64(vreinterpretq_s64_u8(a), vreinterpretq_s64_u8(b)));
   }
@@ -241,30 +188,13 @@ struct neon {
     return vreinterpretq_u8_s64(vabsq_s64(vreinterpretq_s64_u8(a)));
   }
 
-  // width / 8 values at `p`, each sign-extended to a 64-bit lane.
   SIMD_INLINE static vec widen32(const std::int32_t* p) {
     return vreinterpretq_u8_s64(vmovl_s32(vld1_s32(p)));
   }
 
-  // The bytes of the low (high) halves of a and b, interleaved, a's first.
   SIMD_INLINE static vec zip_low8(vec a, vec b) { return vzip1q_u8(a, b); }
   SIMD_INLINE static vec zip_high8(vec a, vec b) { return vzip2q_u8(a, b); }
-  // Each byte of `index` (below 16) replaced by that byte of `table`.
   SIMD_INLINE static vec lookup16(vec table, vec index) { return vqtbl1q_u8(table, index); }
-  // The vector, its one 128-bit block, stored at `p`.
-  template <int k>
-  SIMD_INLINE static void store_block(void* p, vec a) {
-    static_assert(k == 0);
-    store(p, a);
-  }
-
-  // The lanes of a vector seen as other widths.
-  SIMD_INLINE static uint64x2_t as64(vec a) { return vreinterpretq_u64_u8(a); }
-  SIMD_INLINE static uint32x4_t as32(vec a) { return vreinterpretq_u32_u8(a); }
-  SIMD_INLINE static uint16x8_t as16(vec a) { return vreinterpretq_u16_u8(a); }
-  SIMD_INLINE static vec as_bytes(uint64x2_t a) { return vreinterpretq_u8_u64(a); }
-  SIMD_INLINE static vec as_bytes(uint32x4_t a) { return vreinterpretq_u8_u32(a); }
-  SIMD_INLINE static vec as_bytes(uint16x8_t a) { return vreinterpretq_u8_u16(a); }
 };
 
 }  // namespace simd

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The primitives of POWER VSX on little-endian POWER8 and later (ppc64le),
-// 128 bits: the thin layer over the instruction set that each job's
-// generic kernel is written against, all of them always inline. POWER8 is
-// Debian's ppc64le baseline, so they are built for it and need no target
-// region; the compiler numbers the lanes in memory order, as the kernels
-// do (instruction_sets.h).
+// 128 bits, as the scan's and the answers' concepts state them
+// (int_stream/scan_primitives.h, subtree_sums/answer_primitives.h). POWER8
+// is Debian's ppc64le baseline, so they are built for it and need no
+// target region; the compiler numbers the lanes in memory order, as the
+// kernels do.
 #pragma once
 
 #include <altivec.h>
@@ -15,43 +15,35 @@
 #include <cstring>
 
 #include "simd/target_region.h"
+#include "simd/vector_extension.h"
 
 namespace simd {
 
-struct vsx {
-  using vec = __vector unsigned char;
-  using u16 = __vector unsigned short;
-  using u32 = __vector unsigned int;
-  using u64 = __vector unsigned long long;
+struct vsx : vector_extension<__vector unsigned char, __vector unsigned short,
+                              __vector unsigned int, __vector unsigned long long> {
   using s8 = __vector signed char;
   using s32 = __vector signed int;
   using s64 = __vector signed long long;
-  static constexpr std::size_t width = 16;  // bytes in a vector
+  static constexpr std::size_t width = 16;
 
   SIMD_INLINE static vec load(const void* p) {
     return vec_xl(0, static_cast<const unsigned char*>(p));
   }
   SIMD_INLINE static void store(void* p, vec v) { vec_xst(v, 0, static_cast<unsigned char*>(p)); }
 
-  // ---- for the scanner (int_stream/vector_scan.h) ----
+  // ---- for the scanner ----
 
-  // The place of the lowest set bit of `x`, 64 (or 63) where none is.
   SIMD_INLINE static std::size_t lowest_bit(std::uint64_t x) {
     return static_cast<std::size_t>(std::countr_zero(x));
   }
 
-  // Byte tests, one lane of all ones or zeros per byte, and the bits of a
-  // window's worth of them, the first byte lowest.
+  // A lane of all ones or zeros per byte. A permute gives an entry for any
+  // index, 0x80 and up too, which no entry equals.
   using mask = vec;
-  // For each byte x of `x`, entry x & 15 of `table` (also where x is 0x80
-  // or more, which no entry below 0x80 equals).
   SIMD_INLINE static vec lookup_low_bits(vec table, vec x) {
     return vec_perm(table, table, vec_and(x, vec_splats(static_cast<unsigned char>(15))));
   }
   SIMD_INLINE static mask equal(vec a, vec b) { return reinterpret_cast<vec>(vec_cmpeq(a, b)); }
-  // The bytes from `first` to first + span, as unsigned bytes, given
-  // vectors of first + 128 (`base`) and span - 127 (`limit`): moved down
-  // by `base`, they lie from -128 to span - 128 as signed bytes.
   SIMD_INLINE static mask in_range(vec x, vec base, vec limit) {
     return reinterpret_cast<vec>(
         vec_cmpgt(reinterpret_cast<s8>(limit), reinterpret_cast<s8>(vec_sub(x, base))));
@@ -73,8 +65,6 @@ struct vsx {
     return vec_extract(reinterpret_cast<u64>(all), 0);
   }
 
-  // A lane of eight (four) bytes for each of the two (four) pointers, read
-  // from each, the first lowest.
   SIMD_INLINE static vec words8(const char* const* at) {
     return reinterpret_cast<vec>(
         u64{bytes_at<std::uint64_t>(at[0]), bytes_at<std::uint64_t>(at[1])});
@@ -84,53 +74,42 @@ struct vsx {
                                      bytes_at<std::uint32_t>(at[2]),
                                      bytes_at<std::uint32_t>(at[3])});
   }
-  // Sixteen bytes for the one pointer, as two lanes of eight.
   SIMD_INLINE static vec words16(const char* const* at) { return load(at[0]); }
-  // The same for two pointers, in the lower half.
   SIMD_INLINE static vec half_words4(const char* const* at) {
     return reinterpret_cast<vec>(
         u32{bytes_at<std::uint32_t>(at[0]), bytes_at<std::uint32_t>(at[1]), 0, 0});
   }
   SIMD_INLINE static vec sub_bytes(vec a, vec b) { return vec_sub(a, b); }
-  // Each byte of x that is negative as a signed byte made 0.
   SIMD_INLINE static vec no_negative_bytes(vec x) {
     return reinterpret_cast<vec>(vec_max(reinterpret_cast<s8>(x), s8{}));
   }
-  // a + b in each byte, unsigned, at most 255.
   SIMD_INLINE static vec add_saturated(vec a, vec b) { return vec_adds(a, b); }
   SIMD_INLINE static vec either_bits(vec a, vec b) { return vec_or(a, b); }
   SIMD_INLINE static vec both_bits(vec a, vec b) { return vec_and(a, b); }
-  SIMD_INLINE static vec but_not(vec a, vec b) { return vec_andc(a, b); }  // a & ~b
-  // All ones in each byte whose top bit is set.
+  SIMD_INLINE static vec but_not(vec a, vec b) { return vec_andc(a, b); }
   SIMD_INLINE static vec top_bit_bytes(vec a) {
     return reinterpret_cast<vec>(vec_cmplt(reinterpret_cast<s8>(a), s8{}));
   }
-  // `x` moved `bytes` bytes towards the first within each lane of `lane`
-  // (4 or 8) bytes, zeros coming in.
   template <int lane, int bytes>
   SIMD_INLINE static vec down(vec x) {
     if constexpr (lane == 8)
       return reinterpret_cast<vec>(vec_sr(reinterpret_cast<u64>(x), vec_splats(8ULL * bytes)));
     return reinterpret_cast<vec>(vec_sr(reinterpret_cast<u32>(x), vec_splats(8U * bytes)));
   }
-  // The sum of the bytes of each 64-bit lane, in that lane: those of each
-  // four, then the two fours of the lane.
+  // The sums of each four bytes, then the two fours of each lane added.
   SIMD_INLINE static vec byte_sums(vec x) {
     const u64 fours = reinterpret_cast<u64>(vec_sum4s(x, u32{}));
     return as_bytes(
         vec_add(vec_and(fours, vec_splats(0xFFFFFFFFULL)), vec_sr(fours, vec_splats(32ULL))));
   }
-  // All ones in each lane of `lane` bytes that is positive as a signed
-  // number.
   template <int lane>
   SIMD_INLINE static vec positive_lanes(vec x) {
     if constexpr (lane == 8)
       return reinterpret_cast<vec>(vec_cmpgt(reinterpret_cast<s64>(x), s64{}));
     return reinterpret_cast<vec>(vec_cmpgt(reinterpret_cast<s32>(x), s32{}));
   }
-  // Byte pairs (a, b), a first, as 16-bit a * 10 + b: the even bytes times
-  // ten and the odd ones once, each product a 16-bit lane; then 16-bit
-  // pairs as 32-bit a * 100 + b.
+  // The even lanes times ten (a hundred) and the odd ones once, each
+  // product a lane twice as wide.
   SIMD_INLINE static vec tens(vec x) {
     return reinterpret_cast<vec>(vec_add(vec_mule(x, vec_splats(static_cast<unsigned char>(10))),
                                          vec_mulo(x, vec_splats(static_cast<unsigned char>(1)))));
@@ -141,10 +120,6 @@ struct vsx {
         vec_add(vec_mule(pairs, vec_splats(static_cast<unsigned short>(100))),
                 vec_mulo(pairs, vec_splats(static_cast<unsigned short>(1)))));
   }
-  // The 64-bit lanes of `a` and `b`, each a * 10^4 + b of its 32-bit
-  // halves (each below 2^16) and so 32 bits: a's two then b's two.
-  // pack_lanes narrows 64-bit lanes to 32 in the same order, keeping the
-  // sign.
   SIMD_INLINE static vec ten_thousands(vec a, vec b) {
     const auto combine = [](vec x) {
       const u32 halves = reinterpret_cast<u32>(x);
@@ -155,38 +130,30 @@ struct vsx {
   SIMD_INLINE static vec pack_lanes(vec a, vec b) {
     return reinterpret_cast<vec>(vec_pack(reinterpret_cast<u64>(a), reinterpret_cast<u64>(b)));
   }
-  // The even (odd) 32-bit lanes of a, then those of b.
   SIMD_INLINE static vec evens(vec a, vec b) {
     return as_bytes(__builtin_shuffle(as32(a), as32(b), u32{0, 2, 4, 6}));
   }
   SIMD_INLINE static vec odds(vec a, vec b) {
     return as_bytes(__builtin_shuffle(as32(a), as32(b), u32{1, 3, 5, 7}));
   }
-  // All ones in each 32-bit lane where a > b, as signed (greater32) or
-  // unsigned (above32) numbers.
   SIMD_INLINE static vec greater32(vec a, vec b) {
     return as_bytes(vec_cmpgt(reinterpret_cast<s32>(a), reinterpret_cast<s32>(b)));
   }
   SIMD_INLINE static vec above32(vec a, vec b) { return as_bytes(vec_cmpgt(as32(a), as32(b))); }
-  // The top bit of each 32-bit lane, the first lowest.
   SIMD_INLINE static std::uint64_t lane_bits32(vec x) {
     const u32 top = vec_sr(as32(x), vec_splats(31U));
     return vec_extract(top, 0) | vec_extract(top, 1) << 1 | vec_extract(top, 2) << 2 |
            std::uint64_t{vec_extract(top, 3)} << 3;
   }
-  // Stores the first two values of `v`.
   SIMD_INLINE static void store_pairs(std::int32_t* to, vec v) { std::memcpy(to, &v, 8); }
-  // Stores the lower half of `v`'s values.
   SIMD_INLINE static void store_low_half(std::int32_t* to, vec v) { std::memcpy(to, &v, 8); }
-  // x where s is 0, -x where s is all ones, in 32-bit lanes.
   SIMD_INLINE static vec negate_where(vec x, vec s) {
     const u32 s32 = reinterpret_cast<u32>(s);
     return reinterpret_cast<vec>(vec_sub(vec_xor(reinterpret_cast<u32>(x), s32), s32));
   }
 
-  // ---- for the answers (subtree_sums/packer_kernel.h, run_writer_kernel.h) ----
+  // ---- for the answers ----
 
-  // Constants: a value in every lane of 8, 16, 32 or 64 bits.
   SIMD_INLINE static vec splat8(std::uint8_t x) { return vec_splats(x); }
   SIMD_INLINE static vec splat16(std::uint16_t x) {
     return reinterpret_cast<vec>(vec_splats(static_cast<unsigned short>(x)));
@@ -197,16 +164,12 @@ struct vsx {
   SIMD_INLINE static vec splat64(std::uint64_t x) {
     return reinterpret_cast<vec>(vec_splats(static_cast<unsigned long long>(x)));
   }
-  // The 64-bit words at `p`, each lane's least significant byte first, as
-  // a little-endian load has them.
   SIMD_INLINE static vec load_words64(const void* p) { return load(p); }
-  // The 16 bytes at `p`, the vector's one 128-bit block.
   SIMD_INLINE static vec broadcast16(const void* p) { return load(p); }
 
   SIMD_INLINE static vec bit_and(vec a, vec b) { return vec_and(a, b); }
   SIMD_INLINE static vec bit_or(vec a, vec b) { return vec_or(a, b); }
 
-  // Lane-wise arithmetic, wrapping, on lanes of the width named.
   SIMD_INLINE static vec add64(vec a, vec b) { return as_bytes(vec_add(as64(a), as64(b))); }
   SIMD_INLINE static vec sub64(vec a, vec b) { return as_bytes(vec_sub(as64(a), as64(b))); }
   SIMD_INLINE static vec add32(vec a, vec b) { return as_bytes(vec_add(as32(a), as32(b))); }
@@ -214,55 +177,28 @@ struct vsx {
   SIMD_INLINE static vec sub16(vec a, vec b) { return as_bytes(vec_sub(as16(a), as16(b))); }
   SIMD_INLINE static vec mul32(vec a, vec b) { return as_bytes(as32(a) * as32(b)); }
   SIMD_INLINE static vec mul16(vec a, vec b) { return as_bytes(as16(a) * as16(b)); }
-  // The 64-bit products of the low 32 bits of each 64-bit lane: the even
-  // words, counted in memory order.
+  // The low 32 bits of each 64-bit lane are its even word, counted in
+  // memory order.
   SIMD_INLINE static vec mul_low32(vec a, vec b) { return as_bytes(vec_mule(as32(a), as32(b))); }
 
-  // Shifts of every lane by the same count, below the lane's width.
-  SIMD_INLINE static vec shl16(vec a, int n) { return as_bytes(as16(a) << n); }
-  SIMD_INLINE static vec shr16(vec a, int n) { return as_bytes(as16(a) >> n); }
-  SIMD_INLINE static vec shl32(vec a, int n) { return as_bytes(as32(a) << n); }
-  SIMD_INLINE static vec shr32(vec a, int n) { return as_bytes(as32(a) >> n); }
-  SIMD_INLINE static vec shl64(vec a, int n) { return as_bytes(as64(a) << n); }
-  SIMD_INLINE static vec shr64(vec a, int n) { return as_bytes(as64(a) >> n); }
-  // Each 64-bit lane shifted right by the count in that lane, below 64.
   SIMD_INLINE static vec shr64_each(vec a, vec n) { return as_bytes(vec_sr(as64(a), as64(n))); }
-  // The leading zero bits of each 64-bit lane.
+  // POWER8 counts them.
   SIMD_INLINE static vec leading_zeros64(vec a) { return as_bytes(vec_cntlz(as64(a))); }
 
-  // All ones in each 64-bit lane where a > b, signed; else 0.
   SIMD_INLINE static vec greater64(vec a, vec b) {
     return as_bytes(vec_cmpgt(reinterpret_cast<s64>(a), reinterpret_cast<s64>(b)));
   }
-  // |a| in each 64-bit lane: -a where a's sign bit picks it.
   SIMD_INLINE static vec abs64(vec a) {
     const s64 x = reinterpret_cast<s64>(a);
     return as_bytes(vec_sel(x, vec_sub(s64{}, x), vec_cmplt(x, s64{})));
   }
 
-  // width / 8 values at `p`, each sign-extended to a 64-bit lane.
   SIMD_INLINE static vec widen32(const std::int32_t* p) { return as_bytes(s64{p[0], p[1]}); }
 
-  // The bytes of the low (high) halves of a and b, interleaved, a's first.
+  // The merges of the halves first (last) in memory.
   SIMD_INLINE static vec zip_low8(vec a, vec b) { return vec_mergeh(a, b); }
   SIMD_INLINE static vec zip_high8(vec a, vec b) { return vec_mergel(a, b); }
-  // Each byte of `index` (below 16) replaced by that byte of `table`.
   SIMD_INLINE static vec lookup16(vec table, vec index) { return vec_perm(table, table, index); }
-  // The vector, its one 128-bit block, stored at `p`.
-  template <int k>
-  SIMD_INLINE static void store_block(void* p, vec a) {
-    static_assert(k == 0);
-    store(p, a);
-  }
-
-  // The lanes of a vector seen as other widths.
-  template <class Lanes>
-  SIMD_INLINE static vec as_bytes(Lanes a) {
-    return reinterpret_cast<vec>(a);
-  }
-  SIMD_INLINE static u64 as64(vec a) { return reinterpret_cast<u64>(a); }
-  SIMD_INLINE static u32 as32(vec a) { return reinterpret_cast<u32>(a); }
-  SIMD_INLINE static u16 as16(vec a) { return reinterpret_cast<u16>(a); }
 
   // The bytes at `p` as they lie, a little-endian number.
   template <class Word>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The answer packer's algorithm, written once over an instruction set's
-// primitives (simd/<set>.h) and built for each set by its kernels file
+// primitives (answer_primitives.h) and built for each set by its kernels file
 // (vector_kernels/every_job.h), inside that set's target region.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include "int_stream/digits.h"
 #include "simd/target_region.h"
 #include "subtree_sums/answer_kernels.h"
+#include "subtree_sums/answer_primitives.h"
 #include "subtree_sums/packed_answer.h"
 
 namespace subtree_sums {
@@ -20,7 +21,7 @@ namespace subtree_sums {
 // 10, first digit lowest, with space_code above them. One shift per lane
 // then drops the leading zeros and nibble 0, or only the leading zeros
 // where nibble 0 is to hold minus_code.
-template <class P>
+template <answer_primitives P>
 SIMD_INLINE typename P::vec pack_group(const std::int32_t* values) {
   using int_stream::by_hundred;
   using int_stream::by_hundred_million;
@@ -57,7 +58,7 @@ SIMD_INLINE typename P::vec pack_group(const std::int32_t* values) {
   // is 11 less the digit count, less one where there is a sign (a true
   // comparison is -1).
   vec below;
-  if constexpr (requires { P::leading_zeros64(v); }) {
+  if constexpr (counts_leading_zeros<P>) {
     // The lowest set bit of the digits, the last digit's (bit 40) counted
     // as set: its nibble is the first digit of the text.
     const vec marked = P::bit_or(all, P::splat64(std::uint64_t{1} << 40));

@@ -1,33 +1,45 @@
 // SPDX-License-Identifier: MIT
 // The answer run writer's algorithm, written once over an instruction
-// set's primitives (simd/<set>.h) and built for each set by its kernels
+// set's primitives (answer_primitives.h) and built for each set by its kernels
 // file (vector_kernels/every_job.h), inside that set's target region.
 #pragma once
 
 #include <algorithm>
 #include <cassert>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 #include "simd/target_region.h"
 #include "subtree_sums/answer_kernels.h"
+#include "subtree_sums/answer_primitives.h"
 #include "subtree_sums/answer_writer.h"
 #include "subtree_sums/packed_answer.h"
 #include "subtree_sums/put_packed_answer.h"
 
 namespace subtree_sums {
 
+// Stores the 128-bit block k of `v` at `out`.
+template <answer_primitives P, int k>
+SIMD_INLINE void store_block(char* out, typename P::vec v) {
+  if constexpr (P::width == 16) {
+    P::store(out, v);
+  } else {
+    P::template store_block<k>(out, v);
+  }
+}
+
 // Stores the slots of 128-bit block k of `even` and `odd`, the texts
 // texts[2k] and texts[2k + 1], and those of the blocks after it, each slot
 // at the end of the text before it; returns the end of the last text.
-template <class P, int k = 0>
+template <answer_primitives P, int k = 0>
 SIMD_INLINE char* store_slots(char* out, typename P::vec even, typename P::vec odd,
                               const packed_answer* texts) {
   const packed_answer* pair = texts + 2 * static_cast<std::size_t>(k);
-  P::template store_block<k>(out, even);
+  store_block<P, k>(out, even);
   out += packed_size(pair[0]);
-  P::template store_block<k>(out, odd);
+  store_block<P, k>(out, odd);
   out += packed_size(pair[1]);
   if constexpr (k + 1 < static_cast<int>(P::width / 16))
     return store_slots<P, k + 1>(out, even, odd, texts);
@@ -41,7 +53,7 @@ SIMD_INLINE char* store_slots(char* out, typename P::vec even, typename P::vec o
 // 16-byte slot of its own (the even answers of a 128-bit block in one
 // vector, the odd ones in another), stored where the text before it ends.
 // The slots reach 16 bytes from where each text starts.
-template <class P>
+template <answer_primitives P>
 SIMD_INLINE char* put_group(char* out, const packed_answer* texts, typename P::vec chars) {
   using vec = typename P::vec;
   const vec nibble = P::splat8(0x0F);
@@ -59,6 +71,14 @@ SIMD_INLINE char* put_group(char* out, const packed_answer* texts, typename P::v
 template <class P>
 struct own_run_writer {};
 
+// Whether the set P has its own run writer.
+template <class P>
+concept writes_own_runs = requires(char* out, std::span<const packed_answer> table,
+                                   std::span<const std::int32_t> queries,
+                                   const answer_chars& chars) {
+  { own_run_writer<P>::write(out, table, queries, chars) } -> std::same_as<answers_written>;
+};
+
 // An answer_run_writer (answer_writer.h) over the primitives P: the
 // answers of up to 64 queries looked up first (look_up_answers), so that
 // their loads do not wait for each other, then written 64 bytes of packed
@@ -66,7 +86,7 @@ struct own_run_writer {};
 template <class P>
 answers_written write_answer_run(char* out, std::span<const packed_answer> table,
                                  std::span<const std::int32_t> queries, const answer_chars& chars) {
-  if constexpr (requires { own_run_writer<P>::write(out, table, queries, chars); }) {
+  if constexpr (writes_own_runs<P>) {
     return own_run_writer<P>::write(out, table, queries, chars);
   } else {
     constexpr std::size_t group = P::width / sizeof(packed_answer);

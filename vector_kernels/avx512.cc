@@ -342,9 +342,16 @@ struct own_run_writer<simd::avx512> {
   }
 };
 
+// The run writer passes over its own where its form has drifted.
+static_assert(writes_own_runs<simd::avx512>);
+
 }  // namespace subtree_sums
 #endif
 
 SIMD_BUILD_EVERY_JOB(simd::avx512);
+// The optional primitives that it has: a kernel passes over one whose
+// form has drifted from its concept's without a word.
+static_assert(int_stream::selects_bits<simd::avx512> && int_stream::holds_vectors<simd::avx512> &&
+              subtree_sums::counts_leading_zeros<simd::avx512>);
 SIMD_END_TARGET
 #endif

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -19,11 +20,14 @@
 #include "int_stream/fallback_count.h"
 #include "int_stream/scan_constants.h"
 #include "int_stream/scan_kernels.h"
+#include "int_stream/scan_primitives.h"
 #include "int_stream/window_tokens.h"
 #include "simd/byte_table.h"
 #include "simd/instruction_sets.h"
 #include "simd/target_region.h"
+#include "simd/vector_primitives.h"
 #include "subtree_sums/answer_kernels.h"
+#include "subtree_sums/answer_primitives.h"
 #include "subtree_sums/answer_writer.h"
 #include "subtree_sums/packed_answer.h"
 #include "subtree_sums/put_packed_answer.h"

@@ -11,4 +11,7 @@
 #include "simd/vsx.h"
 #include "vector_kernels/every_job.h"
 SIMD_BUILD_EVERY_JOB(simd::vsx);
+// The optional primitives that it has: a kernel passes over one whose
+// form has drifted from its concept's without a word.
+static_assert(subtree_sums::counts_leading_zeros<simd::vsx>);
 #endif
