@@ -156,8 +156,9 @@ TEST(IntReader, ReadsLikeFormattedExtractionAcrossEveryBlockBoundary) {
        {std::string("!bad +").append(15, 'y').append("...").append(16, 'y').append("...")}},
   };
   for (const reader_case& c : cases) {
-    for (std::size_t chunk :
-         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, reader_capacity}) {
+    // A byte source's chunk past the block's capacity is held to it.
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
+                              reader_capacity, 8 * reader_capacity}) {
       SCOPED_TRACE(testing::Message() << "input \"" << c.input.substr(0, 60) << "\" ("
                                       << c.input.size() << " bytes), chunk " << chunk);
       EXPECT_EQ(read_all(c.input, chunk), c.expected);
