@@ -92,9 +92,9 @@ void scan(benchmark::State& state, int_stream::token_scanner scanner, const std:
   int_stream::value_run run;
   std::size_t values = 0;
   for (auto _ : state) {
-    int_stream::open_bytes_reader(*r, text);
-    int_stream::use_scanner(*r, scanner);
-    while (int_stream::read_run(*r, run, int_stream::run_length) == int_stream::read_status::ok)
+    r->open_bytes({text});
+    r->use_scanner(scanner);
+    while (r->read_run(run, int_stream::run_length) == int_stream::read_status::ok)
       values += run.size();
     benchmark::DoNotOptimize(run.data()[0]);
   }
@@ -152,7 +152,7 @@ void read_forest(benchmark::State& state) {
   const std::string text = forest_text(0, 6);
   auto r = std::make_unique<int_stream::int_reader>();
   for (auto _ : state) {
-    int_stream::open_bytes_reader(*r, text);
+    r->open_bytes({text});
     if (!subtree_sums::read_tree(*r, table()).empty()) state.SkipWithError("bad forest");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
@@ -164,7 +164,7 @@ void evaluate(benchmark::State& state, const std::string& text) {
   auto r = std::make_unique<int_stream::int_reader>();
   for (auto _ : state) {
     state.PauseTiming();
-    int_stream::open_bytes_reader(*r, text);
+    r->open_bytes({text});
     if (!subtree_sums::read_tree(*r, table()).empty()) state.SkipWithError("bad forest");
     state.ResumeTiming();
     benchmark::DoNotOptimize(subtree_sums::eager::compute_sum(table(), 1).sum);
@@ -183,7 +183,7 @@ void answer_queries(benchmark::State& state) {
   auto r = std::make_unique<int_stream::int_reader>();
   auto w = std::make_unique<int_stream::int_writer>();
   subtree_sums::subtree_tables& t = table();
-  int_stream::open_bytes_reader(*r, forest);
+  r->open_bytes({forest});
   if (!subtree_sums::read_tree(*r, t).empty() ||
       subtree_sums::eager::compute_sum(t, 1).on_cycle >= 0)
     state.SkipWithError("bad forest");
@@ -191,10 +191,10 @@ void answer_queries(benchmark::State& state) {
   int_stream::chunk_threads none(*r, {});  // a byte string is read by one thread
   for (auto _ : state) {
     out.clear();
-    int_stream::open_bytes_reader(*r, queries);
-    int_stream::open_string_writer(*w, &out);
+    r->open_bytes({queries});
+    w->open_string(&out);
     const std::string failure = subtree_sums::eager::answer_from_sums(*r, *w, {}, none, t);
-    if (!failure.empty() || !int_stream::flush(*w)) state.SkipWithError("queries failed");
+    if (!failure.empty() || !w->flush()) state.SkipWithError("queries failed");
   }
   state.counters["queries"] = benchmark::Counter(static_cast<double>(state.iterations()) * 2e6,
                                                  benchmark::Counter::kIsRate);
@@ -268,7 +268,7 @@ void query_loop(benchmark::State& state, bool ondemand, std::int32_t slots) {
   const int null = ::open("/dev/null", O_WRONLY);
   if (null < 0) state.SkipWithError("no /dev/null");
   const auto read_forest = [&] {
-    int_stream::open_bytes_reader(*r, forest);
+    r->open_bytes({forest});
     if (!subtree_sums::read_tree(*r, t).empty() ||
         (!ondemand && subtree_sums::eager::compute_sum(t, 1).on_cycle >= 0))
       state.SkipWithError("bad forest");
@@ -281,15 +281,15 @@ void query_loop(benchmark::State& state, bool ondemand, std::int32_t slots) {
       read_forest();
       state.ResumeTiming();
     }
-    int_stream::open_bytes_reader(*r, queries);
-    int_stream::open_fd_writer(*w, null);
+    r->open_bytes({queries});
+    w->open_fd(null);
     const std::string failure =
         ondemand ? subtree_sums::answer_queries(
                        *r, *w, {}, none, t,
                        [&](std::int32_t x) { return subtree_sums::ondemand::prepare_answer(t, x); },
                        [](std::int32_t) {}, [] { return false; })
                  : subtree_sums::eager::answer_from_sums(*r, *w, {}, none, t);
-    if (!failure.empty() || !int_stream::flush(*w)) state.SkipWithError("queries failed");
+    if (!failure.empty() || !w->flush()) state.SkipWithError("queries failed");
   }
   ::close(null);
   state.counters["queries"] = benchmark::Counter(static_cast<double>(state.iterations()) * 2e6,

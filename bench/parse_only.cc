@@ -10,12 +10,12 @@
 
 int main() {
   static int_stream::int_reader in;
-  int_stream::open_fd_reader(in, 0, nullptr);
+  in.open_fd(0, nullptr);
   std::uint32_t checksum = 0;
   // The programs' own way through their input: runs of integers from the
   // block, and read_int for whatever needs more.
   int_stream::value_run run;
-  while (int_stream::read_run(in, run, int_stream::run_length) == int_stream::read_status::ok) {
+  while (in.read_run(run, int_stream::run_length) == int_stream::read_status::ok) {
     for (std::size_t i = 0; i < run.size(); ++i)
       checksum += static_cast<std::uint32_t>(run.data()[i]);
   }

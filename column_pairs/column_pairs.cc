@@ -61,8 +61,8 @@ std::string place_marks(int_stream::int_reader& in, grid& g, std::int32_t count,
            std::to_string(grid_cells - 1);
   };
   // Value 2i is pair i's row and value 2i + 1 its column.
-  return int_stream::read_values<2>(
-      in, 2 * std::int64_t{std::max(count, 0)} - placed,
+  return in.read_values<2>(
+      2 * std::int64_t{std::max(count, 0)} - placed,
       [&](std::int64_t k) { return pair(k) + (k % 2 == 0 ? ", row" : ", column"); },
       [&](std::int64_t first, std::span<const std::int32_t> marks, std::string& refusal) {
         const std::size_t i = 2 * mark_cells(marks.data(), marks.size() / 2, g.cells, mark);
@@ -78,13 +78,13 @@ std::string read_and_count(int_stream::int_reader& in, int_stream::chunk_threads
   std::int32_t header[4] = {};
   std::uint64_t header_at[4] = {};  // where each value's token begins
   for (int i = 0; i < 4; ++i) {
-    if (read_status s = read_int(in, header[i]); s != read_status::ok)
-      return read_failure_message(in, s, header_names[i]);
-    header_at[i] = last_token_offset(in);
+    if (read_status s = in.read_int(header[i]); s != read_status::ok)
+      return in.read_failure_message(s, header_names[i]);
+    header_at[i] = in.last_token_offset();
   }
   for (int i = 0; i < 2; ++i) {  // rows and cols
     if (header[i] > grid_side)
-      return location(in, header_at[i]) + header_names[i] + " " + std::to_string(header[i]) +
+      return in.location(header_at[i]) + header_names[i] + " " + std::to_string(header[i]) +
              " exceeds the grid side of " + std::to_string(grid_side);
   }
   const auto [rows, cols, first_marks, second_marks] = header;
@@ -120,10 +120,10 @@ std::string run_column_pairs(int_stream::int_reader& in, int_stream::int_writer&
   std::int32_t pair_count = 0;
   std::string failure = read_and_count(in, threads, g, pair_count);
   if (failure.empty()) {
-    write_int(out, pair_count);
-    if (settings.lines) write_bytes(out, "\n", 1);
+    out.write_int(pair_count);
+    if (settings.lines) out.write_bytes("\n", 1);
   }
-  return finish_output(out, std::move(failure));
+  return out.finish_output(std::move(failure));
 }
 
 }  // namespace column_pairs

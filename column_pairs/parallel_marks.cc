@@ -151,7 +151,7 @@ struct marks_job {
       if (c.capacity < used + int_stream::run_length) c.grow(used, used + int_stream::run_length);
       std::size_t got = 0;
       const int_stream::read_status s =
-          read_run_into(in, c.values + used, int_stream::run_length, got);
+          in.read_run_into(c.values + used, int_stream::run_length, got);
       if (s == int_stream::read_status::end_of_input) break;
       if (s != int_stream::read_status::ok) return;
       used += got;
@@ -259,7 +259,7 @@ std::int64_t place_marks_in_chunks(int_stream::int_reader& in, int_stream::chunk
     --placed;
     if (resume == plan.end) from = last_token_start(plan.fd, job.before);
   }
-  int_stream::resume_at(in, from);
+  in.resume_at(from);
   // The second list's marks over the first's, as one thread places them.
   cell_set first{};
   cell_set second{};

@@ -41,11 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto tables = std::make_unique<subtree_sums::subtree_tables>();
   const subtree_sums::node_table* const t = &tables->forest;
   auto in = std::make_unique<int_stream::int_reader>();
-  int_stream::open_bytes_reader(*in, input.bytes);
+  in->open_bytes({input.bytes});
   if (!subtree_sums::read_tree(*in, *tables).empty()) std::abort();  // the programs read it
   const std::int32_t n = t->n;
   std::int32_t q = 0;
-  int_stream::read_int(*in, q);
+  in->read_int(q);
   const std::vector<std::string_view> a = words(eager.out);
   const std::vector<std::string_view> b = words(ondemand.out);
   if (a.size() != b.size() || a.size() != static_cast<std::size_t>(q < 0 ? 0 : q)) std::abort();
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The first queries are enough to compare; each costs a walk of its own.
   for (std::size_t i = 0; i < a.size() && i < 16; ++i) {
     std::int32_t x = 0;
-    int_stream::read_int(*in, x);
+    in->read_int(x);
     if (test_support::must_agree(below_one, n, x, slots, children) && a[i] != b[i]) std::abort();
   }
   return 0;

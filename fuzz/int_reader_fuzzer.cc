@@ -35,21 +35,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                          : std::min<std::size_t>(data[2], int_stream::run_length);
   const std::string_view text(reinterpret_cast<const char*>(data + 3), size - 3);
   auto r = std::make_unique<int_stream::int_reader>();
-  int_stream::open_bytes_reader(*r, text, chunk);
-  int_stream::use_scanner(*r, path.run);
+  r->open_bytes({text, chunk});
+  r->use_scanner(path.run);
   model m{text};
   int_stream::value_run values;
   for (;;) {
     if (run > 0) {
       // The model's verdict on the next value, which a failed run gives too.
       const std::size_t before = m.pos;
-      const read_status s = int_stream::read_run(*r, values, run);
+      const read_status s = r->read_run(values, run);
       if (s != read_status::ok) {
         std::int32_t expected = 0;
         std::string shown;
         if (m.next(expected, shown) != s) std::abort();
-        if (s != read_status::end_of_input && bad_token(*r) != shown) std::abort();
-        if (s != read_status::end_of_input && int_stream::bytes_consumed(*r) != m.pos) std::abort();
+        if (s != read_status::end_of_input && r->bad_token() != shown) std::abort();
+        if (s != read_status::end_of_input && r->bytes_consumed() != m.pos) std::abort();
         return 0;
       }
       for (std::size_t i = 0; i < values.size(); ++i) {
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       // Past the last value read, only whitespace may be consumed, and
       // nothing at all once the run is full.
-      const std::uint64_t at = int_stream::bytes_consumed(*r);
+      const std::uint64_t at = r->bytes_consumed();
       if (at < m.pos || (values.size() == run && at != m.pos) || m.pos == before) std::abort();
       for (std::size_t k = m.pos; k < at; ++k)
         if (!m.space(k)) std::abort();
@@ -70,13 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int32_t expected = 0;
     std::string shown;
     const read_status want = m.next(expected, shown);
-    const read_status s = int_stream::read_int(*r, value);
+    const read_status s = r->read_int(value);
     if (s != want) std::abort();
     if (s != read_status::ok) {
-      if (s != read_status::end_of_input && bad_token(*r) != shown) std::abort();
-      if (s != read_status::end_of_input && int_stream::bytes_consumed(*r) != m.pos) std::abort();
+      if (s != read_status::end_of_input && r->bad_token() != shown) std::abort();
+      if (s != read_status::end_of_input && r->bytes_consumed() != m.pos) std::abort();
       return 0;
     }
-    if (value != expected || int_stream::bytes_consumed(*r) != m.pos) std::abort();
+    if (value != expected || r->bytes_consumed() != m.pos) std::abort();
   }
 }

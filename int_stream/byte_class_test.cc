@@ -48,18 +48,18 @@ void read_by_rules(std::string_view text, reading& got) {
 // as they come, scanned by `scan`, or one value at a time with read_int
 // where `scan` is null.
 void read_with(int_reader& r, std::string_view text, token_scanner scan, reading& got) {
-  open_bytes_reader(r, text);
+  r.open_bytes({text});
   got.values.clear();
   if (scan == nullptr) {
     std::int32_t v = 0;
-    while ((got.stop = read_int(r, v)) == read_status::ok) got.values.push_back(v);
+    while ((got.stop = r.read_int(v)) == read_status::ok) got.values.push_back(v);
   } else {
-    use_scanner(r, scan);
+    r.use_scanner(scan);
     value_run run;
-    while ((got.stop = read_run(r, run, run_length)) == read_status::ok)
+    while ((got.stop = r.read_run(run, run_length)) == read_status::ok)
       got.values.insert(got.values.end(), run.data(), run.data() + run.size());
   }
-  got.token = bad_token(r);
+  got.token = r.bad_token();
 }
 
 TEST(ByteClasses, EveryByteReadsAsTheRulesSayAnywhereInTwoWindows) {

@@ -150,7 +150,7 @@ struct chunk_run {
       held.unlock();
       const chunk_place place = place_of_chunk(plan, i);
       if (place.begin < place.end) {
-        open_range_reader(reader, plan.fd, place.begin, place.end);
+        reader.open_range(plan.fd, place.begin, place.end);
         job.work(job.self, slot, reader);
       }
       held.lock();
@@ -204,7 +204,7 @@ namespace {
 // most threads that it can use: one for every chunk, and `by_default` one
 // for every bytes_per_default_thread; nothing where that is one or none.
 std::optional<chunk_plan> rest_plan(const int_reader& in, std::size_t chunk_size, bool by_default) {
-  const std::optional<file_rest> rest = rest_of_file(in);
+  const std::optional<file_rest> rest = in.rest_of_file();
   if (!rest) return std::nullopt;
   chunk_plan plan{rest->fd, rest->begin, rest->end, std::max<std::size_t>(chunk_size, 1), 0};
   std::uint64_t most = chunk_count(plan);

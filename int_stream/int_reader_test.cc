@@ -38,28 +38,27 @@ std::vector<std::string> read_all(std::string_view input, std::size_t chunk, std
                                   token_scanner scan = nullptr, std::size_t good = 0,
                                   int failure = 0) {
   auto r = std::make_unique<int_reader>();
-  open_bytes_reader(*r, input, chunk);
-  if (failure != 0) fail_reads_after(*r, good, failure);
-  if (scan != nullptr) use_scanner(*r, scan);
+  r->open_bytes({.bytes = input, .chunk = chunk, .good = good, .failure = failure});
+  if (scan != nullptr) r->use_scanner(scan);
   test_support::input_model rules{input};
   std::vector<std::string> seen;
   value_run run;
   for (;;) {
     read_status s = read_status::ok;
     if (batch > 0) {
-      s = read_run(*r, run, batch);
+      s = r->read_run(run, batch);
       for (std::size_t i = 0; s == read_status::ok && i < run.size(); ++i) {
         seen.push_back(std::to_string(run.data()[i]));
         std::int32_t v = 0;
         std::string shown;
         rules.next(v, shown);
       }
-      const std::uint64_t at = bytes_consumed(*r);
+      const std::uint64_t at = r->bytes_consumed();
       if (s == read_status::ok && run.size() == batch && at != rules.pos)
         seen.push_back("!stopped at " + std::to_string(at));
     } else {
       std::int32_t v = 0;
-      s = read_int(*r, v);
+      s = r->read_int(v);
       if (s == read_status::ok) {
         seen.push_back(std::to_string(v));
         std::string shown;
@@ -69,16 +68,16 @@ std::vector<std::string> read_all(std::string_view input, std::size_t chunk, std
     if (s == read_status::ok) continue;
     const char* names[] = {"ok", "end", "bad", "range", "read", "write"};
     std::string last = std::string("!") + names[static_cast<int>(s)];
-    if (!bad_token(*r).empty()) last += " " + bad_token(*r);
-    if (s == read_status::read_error) last.append(" ").append(read_failure_message(*r, s, "value"));
+    if (!r->bad_token().empty()) last += " " + r->bad_token();
+    if (s == read_status::read_error) last.append(" ").append(r->read_failure_message(s, "value"));
     seen.push_back(last);
     if (s == read_status::not_integer || s == read_status::out_of_range) {
       // Reading the bad token stops where the rules say, however long it is.
       std::int32_t v = 0;
       std::string shown;
       rules.next(v, shown);
-      if (bytes_consumed(*r) != rules.pos)
-        seen.push_back("!stopped at " + std::to_string(bytes_consumed(*r)));
+      if (r->bytes_consumed() != rules.pos)
+        seen.push_back("!stopped at " + std::to_string(r->bytes_consumed()));
     }
     return seen;
   }
@@ -157,8 +156,9 @@ TEST(IntReader, ReadsLikeFormattedExtractionAcrossEveryBlockBoundary) {
        {std::string("!bad +").append(15, 'y').append("...").append(16, 'y').append("...")}},
   };
   for (const reader_case& c : cases) {
-    for (std::size_t chunk :
-         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, reader_capacity}) {
+    // A byte source's chunk past the block's capacity is held to it.
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
+                              reader_capacity, 8 * reader_capacity}) {
       SCOPED_TRACE(testing::Message() << "input \"" << c.input.substr(0, 60) << "\" ("
                                       << c.input.size() << " bytes), chunk " << chunk);
       EXPECT_EQ(read_all(c.input, chunk), c.expected);
@@ -388,10 +388,10 @@ template <std::size_t group>
 std::vector<std::string> read_groups(std::string_view input, std::size_t chunk, std::int64_t count,
                                      std::int64_t refused) {
   auto r = std::make_unique<int_reader>();
-  open_bytes_reader(*r, input, chunk, nullptr, "in");
+  r->open_bytes({input, chunk}, nullptr, "in");
   std::vector<std::string> seen;
-  const std::string failure = read_values<group>(
-      *r, count, [](std::int64_t k) { return "value " + std::to_string(k); },
+  const std::string failure = r->read_values<group>(
+      count, [](std::int64_t k) { return "value " + std::to_string(k); },
       [&](std::int64_t first, std::span<const std::int32_t> values, std::string& refusal) {
         EXPECT_EQ(values.size() % group, 0U);
         EXPECT_EQ(first, static_cast<std::int64_t>(seen.size()));
@@ -407,7 +407,7 @@ std::vector<std::string> read_groups(std::string_view input, std::size_t chunk, 
   // Appended piece by piece: "@" + std::to_string(...) sets off a false
   // -Wrestrict in GCC 12.
   seen.push_back(std::string("!").append(failure));
-  seen.push_back(std::string("@").append(std::to_string(bytes_consumed(*r))));
+  seen.push_back(std::string("@").append(std::to_string(r->bytes_consumed())));
   return seen;
 }
 
@@ -500,8 +500,8 @@ struct typed_session {
   std::unique_ptr<int_writer> w = std::make_unique<int_writer>();
 
   typed_session() {
-    open_fd_writer(*w, output.fds[1]);
-    open_fd_reader(*r, input.fds[0], w.get());
+    w->open_fd(output.fds[1]);
+    r->open_fd(input.fds[0], w.get());
   }
 
   // Whether the output brings `expected` next, waiting at most five
@@ -536,11 +536,11 @@ TEST(IntReader, FlushesPendingOutputOnlyBeforeAReadThatMayBlock) {
   int_writer* const w = session.w.get();
   std::int32_t v = 0;
   input.put("1 ");
-  ASSERT_EQ(read_int(*r, v), read_status::ok);
+  ASSERT_EQ(r->read_int(v), read_status::ok);
   test_support::write_answer(*w, v);
   // The next value is already waiting: it is read without a flush.
   input.put("2 ");
-  ASSERT_EQ(read_int(*r, v), read_status::ok);
+  ASSERT_EQ(r->read_int(v), read_status::ok);
   EXPECT_EQ(v, 2);
   EXPECT_FALSE(output.has_data());
   test_support::write_answer(*w, v);
@@ -550,7 +550,7 @@ TEST(IntReader, FlushesPendingOutputOnlyBeforeAReadThatMayBlock) {
     if (session.sees("1 2 ")) input.put("3 ");
     session.end_input();  // ends the read if the answers were wrong
   });
-  EXPECT_EQ(read_int(*r, v), read_status::ok);
+  EXPECT_EQ(r->read_int(v), read_status::ok);
   EXPECT_EQ(v, 3);
   person.join();
 }
@@ -572,8 +572,8 @@ TEST(IntReader, ReadValuesStepsEachRunBeforeAReadThatMayBlock) {
     session.end_input();
   });
   std::vector<std::int32_t> stepped;
-  const std::string failure = read_values(
-      *r, 6, [](std::int64_t k) { return "value " + std::to_string(k); },
+  const std::string failure = r->read_values(
+      6, [](std::int64_t k) { return "value " + std::to_string(k); },
       [&](std::int64_t, std::span<const std::int32_t> values, std::string&) {
         for (const std::int32_t v : values) {
           test_support::write_answer(*w, v);
@@ -583,7 +583,7 @@ TEST(IntReader, ReadValuesStepsEachRunBeforeAReadThatMayBlock) {
       });
   EXPECT_EQ(failure, "");
   EXPECT_EQ(stepped, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6}));
-  EXPECT_TRUE(flush(*w));
+  EXPECT_TRUE(w->flush());
   person.join();
 }
 
@@ -592,23 +592,23 @@ TEST(IntReader, ReportsReadAndWriteFailures) {
   std::int32_t v = 0;
   const int dir = ::open("/", O_RDONLY | O_DIRECTORY);
   ASSERT_GE(dir, 0);
-  open_fd_reader(*r, dir, nullptr);
-  read_status s = read_int(*r, v);
+  r->open_fd(dir, nullptr);
+  read_status s = r->read_int(v);
   EXPECT_EQ(s, read_status::read_error);
-  EXPECT_EQ(read_failure_message(*r, s, "query 1"), "read error: Is a directory");
+  EXPECT_EQ(r->read_failure_message(s, "query 1"), "read error: Is a directory");
   ::close(dir);
 
   auto w = std::make_unique<int_writer>();
   const int full = ::open("/dev/full", O_WRONLY);
   ASSERT_GE(full, 0);
-  open_fd_writer(*w, full);
-  open_bytes_reader(*r, "1 2", 1, w.get());
+  w->open_fd(full);
+  r->open_bytes({"1 2", 1}, w.get());
   test_support::write_answer(*w, 7);
-  EXPECT_FALSE(flush(*w));
+  EXPECT_FALSE(w->flush());
   // Once output has failed, reading stops at the next refill.
-  s = read_int(*r, v);
+  s = r->read_int(v);
   EXPECT_EQ(s, read_status::write_error);
-  EXPECT_EQ(read_failure_message(*r, s, "query 1"), "write error: No space left on device");
+  EXPECT_EQ(r->read_failure_message(s, "query 1"), "write error: No space left on device");
   ::close(full);
 }
 
@@ -659,10 +659,10 @@ TEST(IntReader, DescribesBadValuesInOneLine) {
   };
   for (const message_case& c : cases) {
     auto r = std::make_unique<int_reader>();
-    open_bytes_reader(*r, c.input);
+    r->open_bytes({c.input});
     std::int32_t v = 0;
-    read_status s = read_int(*r, v);
-    EXPECT_EQ(read_failure_message(*r, s, "weight of node 4"), c.expected);
+    read_status s = r->read_int(v);
+    EXPECT_EQ(r->read_failure_message(s, "weight of node 4"), c.expected);
   }
 }
 
@@ -686,22 +686,21 @@ TEST(IntReader, SaysWhereTheBadTokenBegins) {
     for (std::size_t chunk : {std::size_t{1}, std::size_t{7}, reader_capacity}) {
       SCOPED_TRACE(c.place + ", chunk " + std::to_string(chunk));
       auto r = std::make_unique<int_reader>();
-      open_bytes_reader(*r, c.input, chunk, nullptr, "in");
+      r->open_bytes({c.input, chunk}, nullptr, "in");
       std::int32_t v = 0;
       read_status s = read_status::ok;
-      while ((s = read_int(*r, v)) == read_status::ok) {
+      while ((s = r->read_int(v)) == read_status::ok) {
       }
-      EXPECT_EQ(read_failure_message(*r, s, "v").rfind("in:" + c.place + ": v: ", 0), 0U)
-          << read_failure_message(*r, s, "v");
+      EXPECT_EQ(r->read_failure_message(s, "v").rfind("in:" + c.place + ": v: ", 0), 0U)
+          << r->read_failure_message(s, "v");
     }
   }
   auto r = std::make_unique<int_reader>();
-  open_bytes_reader(*r, "1 2 3", reader_capacity, nullptr, "in");
-  fail_reads_after(*r, 2, EIO);
+  r->open_bytes({.bytes = "1 2 3", .good = 2, .failure = EIO}, nullptr, "in");
   std::int32_t v = 0;
-  EXPECT_EQ(read_int(*r, v), read_status::ok);
-  const read_status s = read_int(*r, v);
-  EXPECT_EQ(read_failure_message(*r, s, "v"), std::string("read error: ") + std::strerror(EIO));
+  EXPECT_EQ(r->read_int(v), read_status::ok);
+  const read_status s = r->read_int(v);
+  EXPECT_EQ(r->read_failure_message(s, "v"), std::string("read error: ") + std::strerror(EIO));
 }
 
 }  // namespace

@@ -19,11 +19,11 @@ namespace {
 TEST(IntWriter, WritesPlainDecimal) {
   auto w = std::make_unique<int_writer>();
   std::string text;
-  open_string_writer(*w, &text);
+  w->open_string(&text);
   for (std::int32_t v : {0, 7, -1, 10, -100, 2147483647, -2147483647 - 1})
     test_support::write_answer(*w, v);
-  write_int(*w, 42);
-  EXPECT_TRUE(flush(*w));
+  w->write_int(42);
+  EXPECT_TRUE(w->flush());
   EXPECT_EQ(text, "0 7 -1 10 -100 2147483647 -2147483648 42");
 }
 
@@ -47,17 +47,17 @@ TEST(IntWriter, KeepsEveryByteAcrossManyBlocks) {
   auto w = std::make_unique<int_writer>();
   auto write_all_answers = [&] {
     for (std::int32_t i = 0; i < 300000; ++i) test_support::write_answer(*w, -i * 21);
-    EXPECT_EQ(finish_output(*w, ""), "");
+    EXPECT_EQ(w->finish_output(""), "");
   };
 
   std::string text;
-  open_string_writer(*w, &text);
+  w->open_string(&text);
   write_all_answers();
   EXPECT_EQ(text, expected);
 
   std::FILE* file = std::tmpfile();
   ASSERT_NE(file, nullptr);
-  open_fd_writer(*w, ::dup(::fileno(file)));
+  w->open_fd(::dup(::fileno(file)));
   write_all_answers();
   std::string from_file(expected.size() + 1, '\0');
   ASSERT_EQ(::pread(::fileno(file), from_file.data(), from_file.size(), 0),
@@ -81,18 +81,18 @@ TEST(IntWriter, EveryFailedWriteIsReportedAfterTheRunsOwnFailure) {
   for (const auto& c : cases) {
     const int full = ::open("/dev/full", O_WRONLY);
     ASSERT_GE(full, 0);
-    open_fd_writer(*w, full);
+    w->open_fd(full);
     test_support::write_answer(*w, 1);
-    EXPECT_EQ(finish_output(*w, c.failure), c.reported);
+    EXPECT_EQ(w->finish_output(c.failure), c.reported);
     EXPECT_EQ(::close(full), -1);  // finish_output closed it
   }
 
-  open_fd_writer(*w, 1000);  // not an open descriptor
+  w->open_fd(1000);  // not an open descriptor
   test_support::write_answer(*w, 1);
-  EXPECT_EQ(finish_output(*w, ""), "write error: Bad file descriptor");
+  EXPECT_EQ(w->finish_output(""), "write error: Bad file descriptor");
   // With nothing to write, a missing descriptor is no error.
-  open_fd_writer(*w, 1000);
-  EXPECT_EQ(finish_output(*w, ""), "");
+  w->open_fd(1000);
+  EXPECT_EQ(w->finish_output(""), "");
 }
 
 }  // namespace

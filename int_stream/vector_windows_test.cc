@@ -121,13 +121,13 @@ TEST(FastPaths, OrdinaryTextIsTakenByEveryPathsOwnWay) {
       EXPECT_EQ(values, std::vector<std::int32_t>(t.values.begin(), t.values.begin() + n));
 
       auto r = std::make_unique<int_reader>();
-      open_bytes_reader(*r, t.text);
-      use_scanner(*r, path.run);
+      r->open_bytes({t.text});
+      r->use_scanner(path.run);
       const std::uint64_t tokens_before = byte_by_byte_tokens();
       values.clear();
       value_run run;
       read_status s = read_status::ok;
-      while ((s = read_run(*r, run, run_length)) == read_status::ok)
+      while ((s = r->read_run(run, run_length)) == read_status::ok)
         values.insert(values.end(), run.data(), run.data() + run.size());
       EXPECT_EQ(s, read_status::end_of_input);
       EXPECT_EQ(values, t.values);
@@ -147,14 +147,14 @@ TEST(FastPaths, TheCountsSeeATokenLeftToTheSlowerWays) {
   const std::string text = " 1 2 3 " + std::string(200, '0') + "7 4 5 6\n";
   for (const scan_path& path : scan_paths().all()) {
     auto r = std::make_unique<int_reader>();
-    open_bytes_reader(*r, text);
-    use_scanner(*r, path.run);
+    r->open_bytes({text});
+    r->use_scanner(path.run);
     const std::uint64_t windows_before = fallback_windows();
     const std::uint64_t tokens_before = byte_by_byte_tokens();
     const std::uint64_t second_tier_before = tier_turns(1);
     value_run run;
     std::vector<std::int32_t> values;
-    while (read_run(*r, run, run_length) == read_status::ok)
+    while (r->read_run(run, run_length) == read_status::ok)
       values.insert(values.end(), run.data(), run.data() + run.size());
     EXPECT_EQ(values, (std::vector<std::int32_t>{1, 2, 3, 7, 4, 5, 6})) << path.name;
     // That one and the first, which the reader reads as it fills its block.

@@ -36,10 +36,10 @@ int run_main(const program_about& about, int argc, char* const* argv, Program pr
   if (fd < 0) return 1;
   static int_stream::int_writer out;
   static int_stream::int_reader in;
-  int_stream::open_fd_writer(out, 1);
-  int_stream::open_fd_reader(in, fd, &out, line.input);
+  out.open_fd(1);
+  in.open_fd(fd, &out, line.input);
   const std::string failure = program(in, out, line.settings);
-  int_stream::give_back_unread(in);
+  in.give_back_unread();
   return exit_status(about.name, failure);
 }
 

@@ -115,21 +115,21 @@ TEST(AnswerWriter, TheLongestAnswersEndingAtTheWritersEndStayInsideIt) {
     for (std::size_t count : {std::size_t{1}, std::size_t{7}, std::size_t{8}, std::size_t{64}}) {
       auto w = std::make_unique<int_stream::int_writer>();
       std::string text;
-      int_stream::open_string_writer(*w, &text);
+      w->open_string(&text);
       const std::size_t run = count * longest_answer;
       // Filler up to the last run's bytes.
       for (std::size_t left = int_stream::writer_capacity - run; left > 0;) {
         const std::size_t n = std::min<std::size_t>(left, 4096);
-        char* at = int_stream::room(*w, n);
+        char* at = w->room(n);
         std::memset(at, 'x', n);
-        int_stream::commit(*w, at + n);
+        w->commit(at + n);
         left -= n;
       }
       const std::vector<std::int32_t> queries(count, 2);
-      char* at = int_stream::room(*w, run);
-      int_stream::commit(*w, path.run(at, table, queries, spaced_answers).end);
+      char* at = w->room(run);
+      w->commit(path.run(at, table, queries, spaced_answers).end);
       EXPECT_TRUE(text.empty()) << path.name << ": flushed before the block was full";
-      ASSERT_EQ(int_stream::finish_output(*w, ""), "");
+      ASSERT_EQ(w->finish_output(""), "");
       std::string expected(int_stream::writer_capacity - run, 'x');
       for (std::size_t i = 0; i < count; ++i) expected += "-2147483648 ";
       EXPECT_EQ(text, expected) << path.name << ", " << count << " answers";

@@ -58,7 +58,7 @@ struct query_job {
     c.whole = false;
     int_stream::value_run run;
     for (;;) {
-      const int_stream::read_status s = read_run(in, run, int_stream::run_length);
+      const int_stream::read_status s = in.read_run(run, int_stream::run_length);
       if (s == int_stream::read_status::end_of_input) break;
       if (s != int_stream::read_status::ok) return;
       const answers_written w =
@@ -77,10 +77,10 @@ struct query_job {
     // The chunk that ends the queries, or holds what they cannot take,
     // is read again by one thread.
     if (!c.whole || job.answered + c.count >= job.q) return place.begin;
-    int_stream::write_bytes(job.out, c.text, c.used);
+    job.out.write_bytes(c.text, c.used);
     job.answered += c.count;
     // Nothing more can be answered: one thread goes on to say so.
-    if (write_failed(job.out)) return place.end;
+    if (job.out.write_failed()) return place.end;
     return std::nullopt;
   }
 };
@@ -108,7 +108,7 @@ std::int64_t answer_in_chunks(int_stream::int_reader& in, int_stream::int_writer
   }
   const std::uint64_t resume =
       int_stream::run_chunks(threads, plan, {&job, &query_job::work, &query_job::take});
-  int_stream::resume_at(in, resume);
+  in.resume_at(resume);
   return job.answered;
 }
 

@@ -51,8 +51,8 @@ std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& o
                            Answer answer, Counted counted, RenderAll render_all) {
   using int_stream::read_status;
   std::int32_t q = 0;
-  if (read_status s = read_int(in, q); s != read_status::ok)
-    return read_failure_message(in, s, "query count");
+  if (read_status s = in.read_int(q); s != read_status::ok)
+    return in.read_failure_message(s, "query count");
   const answer_chars& chars = answer_chars_for(settings.lines);
   const std::span<const packed_answer> table(t.answers.text);
   // Queries answered by the threads, all before the first that is left.
@@ -70,7 +70,7 @@ std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& o
                         std::string& refusal) {
     first += before;
     assert(queries.size() <= int_stream::run_length);
-    char* at = int_stream::room(out, queries.size() * longest_answer);
+    char* at = out.room(queries.size() * longest_answer);
     answers_written w = write(at, table, queries, chars);
     std::size_t answered = w.count;
     if (answered < queries.size()) {
@@ -94,13 +94,13 @@ std::string answer_queries(int_stream::int_reader& in, int_stream::int_writer& o
       assert(w.count == ready - answered);
       answered = ready;
     }
-    int_stream::commit(out, w.end);
+    out.commit(w.end);
     if (answered < queries.size())
       refusal = "query " + std::to_string(first + static_cast<std::int64_t>(answered) + 1) + ": " +
                 refusal;
     return answered;
   };
-  return int_stream::read_values(in, q - before, name, step);
+  return in.read_values(q - before, name, step);
 }
 
 }  // namespace subtree_sums

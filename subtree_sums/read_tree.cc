@@ -16,21 +16,21 @@ using int_stream::read_status;
 
 std::string read_tree(int_stream::int_reader& in, subtree_tables& tables) {
   std::int32_t n = 0;
-  const read_status got_n = read_int(in, n);
+  const read_status got_n = in.read_int(n);
   // Before the tables are touched at all, even their `used` flag: a huge
   // page can only back a stretch of memory that no ordinary page does yet.
   if (got_n == read_status::ok && n >= huge_pages_from && n <= max_node) prefer_huge_pages(tables);
   clear_tables(tables);
   tables.used = true;
   node_table& t = tables.forest;
-  if (got_n != read_status::ok) return read_failure_message(in, got_n, "node count");
+  if (got_n != read_status::ok) return in.read_failure_message(got_n, "node count");
   if (n > max_node)
-    return location(in, last_token_offset(in)) + "node count " + std::to_string(n) +
+    return in.location(in.last_token_offset()) + "node count " + std::to_string(n) +
            " exceeds the limit of " + std::to_string(max_node);
   t.n = std::max(n, 0);
 
-  std::string failure = read_values(
-      in, n, [](std::int64_t k) { return "weight of node " + std::to_string(k + 1); },
+  std::string failure = in.read_values(
+      n, [](std::int64_t k) { return "weight of node " + std::to_string(k + 1); },
       [&](std::int64_t first, std::span<const std::int32_t> weights, std::string&) {
         for (std::size_t i = 0; i < weights.size(); ++i) {
           const std::int64_t v = first + static_cast<std::int64_t>(i) + 1;
@@ -46,8 +46,8 @@ std::string read_tree(int_stream::int_reader& in, subtree_tables& tables) {
   auto pair_value = [](std::int64_t k) {
     return std::string(k % 2 == 0 ? "child" : "parent") + " of pair " + std::to_string(k / 2 + 1);
   };
-  failure = read_values(
-      in, 2 * std::int64_t{pairs}, pair_value,
+  failure = in.read_values(
+      2 * std::int64_t{pairs}, pair_value,
       [&](std::int64_t first, std::span<const std::int32_t> values, std::string& refusal) {
         for (std::size_t i = 0; i < values.size(); ++i) {
           const std::int64_t k = first + static_cast<std::int64_t>(i);

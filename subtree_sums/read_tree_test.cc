@@ -23,9 +23,9 @@ struct read_result {
 read_result read(std::string_view input) {
   read_result result;
   auto in = std::make_unique<int_stream::int_reader>();
-  int_stream::open_bytes_reader(*in, input, 3);
+  in->open_bytes({input, 3});
   result.failure = read_tree(*in, *result.tables);
-  int_stream::read_int(*in, result.next);
+  in->read_int(result.next);
   return result;
 }
 
@@ -83,7 +83,7 @@ TEST(ReadTree, GroupsEverySlotsChildrenAsAListPerSlotWould) {
       named = std::max({named, child, parent});
     }
     auto in = std::make_unique<int_stream::int_reader>();
-    int_stream::open_bytes_reader(*in, input);
+    in->open_bytes({input});
     ASSERT_EQ(read_tree(*in, *tables), "");
     EXPECT_EQ(table->named, named + 1);
     for (std::int32_t v = 0; v <= max_node; ++v)

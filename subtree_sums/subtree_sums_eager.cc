@@ -66,7 +66,7 @@ std::string run_subtree_sums(int_stream::int_reader& in, int_stream::int_writer&
       failure = cycle_message(e.on_cycle) + " reachable from node 1";
   }
   if (failure.empty()) failure = answer_from_sums(in, out, settings, threads, t);
-  return finish_output(out, std::move(failure));
+  return out.finish_output(std::move(failure));
 }
 
 }  // namespace subtree_sums::eager

@@ -63,7 +63,7 @@ std::string run_subtree_sums_ondemand(int_stream::int_reader& in, int_stream::in
     failure = answer_queries(
         in, out, settings, threads, t, [&](std::int32_t x) { return prepare_answer(t, x); },
         [](std::int32_t) {}, [&] { return render_every_answer(t); });
-  return finish_output(out, std::move(failure));
+  return out.finish_output(std::move(failure));
 }
 
 }  // namespace subtree_sums::ondemand

@@ -332,7 +332,7 @@ TEST(SubtreeSums, TheOndemandProgramNamesTheNodeThatClosesACycleThroughAnyKindOf
 TEST(SubtreeSums, TheOndemandProgramComputesANodeOnceEvenWhenItsSumIsMinusOne) {
   auto t = std::make_unique<subtree_tables>();
   auto in = std::make_unique<int_stream::int_reader>();
-  int_stream::open_bytes_reader(*in, "3  0 0 -1  2 1  3 2");
+  in->open_bytes({"3  0 0 -1  2 1  3 2"});
   ASSERT_EQ(read_tree(*in, *t), "");
   EXPECT_EQ(ondemand::sum_of(*t, 1).sum, -1);
   // Were node 1 or node 2 computed again, the sum that node 3 is given

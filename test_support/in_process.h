@@ -22,7 +22,7 @@ struct outcome {
 };
 
 // How the input fails, if it does: with `error_number` not 0, every read
-// after the first `good` bytes fails with that errno (fail_reads_after).
+// after the first `good` bytes fails with that errno (byte_source).
 struct input_failure {
   std::size_t good = 0;
   int error_number = 0;
@@ -37,10 +37,10 @@ outcome run_on(Program program, std::string_view input,
   auto in = std::make_unique<int_stream::int_reader>();
   auto w = std::make_unique<int_stream::int_writer>();
   outcome result;
-  int_stream::open_string_writer(*w, &result.out);
-  int_stream::open_bytes_reader(*in, input, chunk, w.get());
-  if (failure.error_number != 0)
-    int_stream::fail_reads_after(*in, failure.good, failure.error_number);
+  w->open_string(&result.out);
+  in->open_bytes(
+      {.bytes = input, .chunk = chunk, .good = failure.good, .failure = failure.error_number},
+      w.get());
   result.failure = program(*in, *w, settings);
   return result;
 }
@@ -63,10 +63,10 @@ outcome run_on_file(Program program, std::string_view input,
     result.failure = "could not write the input file";
   auto in = std::make_unique<int_stream::int_reader>();
   auto w = std::make_unique<int_stream::int_writer>();
-  int_stream::open_string_writer(*w, &result.out);
-  int_stream::open_fd_reader(*in, fd, w.get());
+  w->open_string(&result.out);
+  in->open_fd(fd, w.get());
   if (result.failure.empty()) result.failure = program(*in, *w, settings);
-  int_stream::give_back_unread(*in);
+  in->give_back_unread();
   if (rest_at != nullptr) *rest_at = static_cast<std::uint64_t>(::lseek(fd, 0, SEEK_CUR));
   ::close(fd);
   return result;

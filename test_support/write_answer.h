@@ -12,9 +12,9 @@ namespace test_support {
 
 // Writes `value` in decimal and one space.
 inline void write_answer(int_stream::int_writer& w, std::int32_t value) {
-  char* at = int_stream::put_int(int_stream::room(w, 12), value);
+  char* at = int_stream::put_int(w.room(12), value);
   *at++ = ' ';
-  int_stream::commit(w, at);
+  w.commit(at);
 }
 
 }  // namespace test_support
