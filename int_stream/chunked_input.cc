@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cerrno>
 #include <memory>
 #include <system_error>
@@ -34,32 +36,48 @@ std::uint64_t next_whitespace(int fd, std::uint64_t from, std::uint64_t limit) {
 
 }  // namespace
 
-// What the threads of one job share: which chunk is claimed next, which is
-// taken next, and for each chunk claimed and not yet taken, its slot and
-// whether its work is done.
+// What the threads of one job share, all of it atomic, so that no thread
+// ever waits for a lock. Chunks are claimed in order by a counter, each by
+// a thread with a free slot of its own to work into; once worked on, a
+// chunk is put in the ring at i % ring for the taking. The thread that
+// holds the take (a flag) takes the chunks in order as they come, and hands
+// each slot back to its thread: to claim into again, or first to finish.
+// A thread with nothing to do sleeps until something is handed it.
 struct chunk_run {
+  // Chunk i's ring entry: its slot and place, put there before its state
+  // becomes put_state(i), and read before it becomes taken_state(i).
+  struct alignas(64) entry {
+    std::atomic<std::uint64_t> state{0};
+    std::size_t slot = 0;
+    chunk_place place{0, 0};
+  };
+  static std::uint64_t put_state(std::uint64_t i) { return 2 * i + 1; }
+  static std::uint64_t taken_state(std::uint64_t i) { return 2 * i + 2; }
+
+  // A thread's slots, bit k for slot k of its own: those free to claim
+  // into (only the thread clears these, and the taker sets them), and
+  // those taken and to be finished; and a count of what has been handed it,
+  // which it sleeps on.
+  struct alignas(64) thread_slots {
+    std::atomic<std::uint32_t> free{(1U << slots_per_thread) - 1};
+    std::atomic<std::uint32_t> to_finish{0};
+    wake_count handed;
+  };
+  static constexpr std::uint32_t all_free = (1U << slots_per_thread) - 1;
+  static_assert(slots_per_thread <= 32);
+
   const chunk_plan& plan;
   const chunk_job& job;
   unsigned threads;
   std::uint64_t count;
-  std::size_t ring;  // chunk i's entries lie at i % ring
-  std::mutex lock;
-  std::uint64_t claimed = 0;  // chunks handed to a thread
-  std::uint64_t taken = 0;    // chunks taken, in order
-  bool taking = false;        // whether a thread is taking results now
-  bool stopped = false;
-  std::uint64_t resume;
-  std::vector<char> done;
-  std::vector<std::size_t> slot_of;
-  std::vector<chunk_place> places;
-  std::vector<std::vector<std::size_t>> free_slots;  // each thread's own
-  // Slots taken, to be finished, by the thread that worked on each, whose
-  // cache holds what it made.
-  std::vector<std::vector<std::size_t>> to_finish;
-  // Each thread waits on its own, so that a slot freed, or a slot to
-  // finish, wakes one thread, not all of them.
-  std::vector<std::condition_variable> wakes;
-  std::vector<char> waiting;
+  std::size_t ring;
+  alignas(64) std::atomic<std::uint64_t> claimed{0};  // chunks handed to a thread
+  alignas(64) std::atomic<bool> taking{false};        // whether a thread holds the take
+  std::atomic<std::uint64_t> taken{0};  // chunks taken, in order; moved by the take's holder
+  std::atomic<bool> stopped{false};
+  std::uint64_t resume;  // written by the take's holder, read once every thread is done
+  std::unique_ptr<entry[]> entries;
+  std::unique_ptr<thread_slots[]> slots;
   // Each thread's reader of its chunks, in one block: one mapping for the
   // job, not one for each thread, since giving one back stops every
   // thread to flush its view of the memory.
@@ -72,115 +90,107 @@ struct chunk_run {
         count(chunk_count(p)),
         ring(chunk_slots(t)),
         resume(p.end),
-        done(ring, 0),
-        slot_of(ring, 0),
-        places(ring),
-        free_slots(t),
-        to_finish(t),
-        wakes(t),
-        waiting(t, 0),
-        readers(std::make_unique_for_overwrite<int_reader[]>(t)) {
-    for (unsigned i = 0; i < t; ++i)
-      for (std::size_t k = 0; k < slots_per_thread; ++k)
-        free_slots[i].push_back(i * slots_per_thread + k);
+        entries(std::make_unique<entry[]>(ring)),
+        slots(std::make_unique<thread_slots[]>(t)),
+        readers(std::make_unique_for_overwrite<int_reader[]>(t)) {}
+
+  // Tells thread `t` that something was handed it, waking it if it sleeps.
+  void hand(unsigned t) { slots[t].handed.move_on(); }
+
+  void stop() {
+    stopped.store(true, std::memory_order_seq_cst);
+    for (unsigned t = 0; t < threads; ++t) hand(t);
   }
 
-  // Hands `slot` back to the thread it belongs to, into that thread's
-  // list in `lists`, and wakes the thread if it waits.
-  void hand_back(std::vector<std::vector<std::size_t>>& lists, std::size_t slot) {
-    const auto owner = static_cast<unsigned>(slot / slots_per_thread);
-    lists[owner].push_back(slot);
-    if (waiting[owner] != 0) wakes[owner].notify_one();
-  }
-
-  // Frees `slot` for its thread to claim a chunk into.
-  void free_slot(std::size_t slot) { hand_back(free_slots, slot); }
-
-  // Hands `slot` to its thread to finish.
-  void finish_later(std::size_t slot) { hand_back(to_finish, slot); }
-
-  // Wakes every waiting thread, to see that the chunks are done with.
-  void wake_all() {
-    for (unsigned t = 0; t < threads; ++t)
-      if (waiting[t] != 0) wakes[t].notify_one();
+  // Takes, in order, every chunk put in the ring from the next one to take
+  // on, where no other thread holds the take; stops at a chunk not yet
+  // put, or at a take that stops the chunks.
+  void take_in_order() {
+    for (;;) {
+      if (taking.exchange(true, std::memory_order_seq_cst)) return;
+      std::uint64_t next = taken.load(std::memory_order_relaxed);
+      while (!stopped.load(std::memory_order_relaxed)) {
+        entry& e = entries[next % ring];
+        if (e.state.load(std::memory_order_acquire) != put_state(next)) break;
+        const chunk_place where = e.place;
+        const std::size_t slot = e.slot;
+        e.state.store(taken_state(next), std::memory_order_release);
+        std::optional<std::uint64_t> halt;
+        if (where.begin < where.end) halt = job.take(job.self, slot, where);
+        const auto owner = static_cast<unsigned>(slot / slots_per_thread);
+        const std::uint32_t bit = 1U << (slot % slots_per_thread);
+        if (!halt && job.finish != nullptr && where.begin < where.end) {
+          slots[owner].to_finish.fetch_or(bit, std::memory_order_release);
+        } else {
+          slots[owner].free.fetch_or(bit, std::memory_order_release);
+        }
+        hand(owner);
+        taken.store(++next, std::memory_order_relaxed);
+        if (halt) {
+          resume = std::min(resume, *halt);
+          stop();
+        }
+      }
+      taking.store(false, std::memory_order_seq_cst);
+      // A chunk put while this thread held the take found it held, and
+      // left it to this one: look again.
+      if (stopped.load(std::memory_order_seq_cst)) return;
+      const std::uint64_t now = taken.load(std::memory_order_relaxed);
+      if (entries[now % ring].state.load(std::memory_order_seq_cst) != put_state(now)) return;
+    }
   }
 
   // Thread `index`'s share: finishes the slots taken, first, and claims
-  // chunks in order, each into a slot of its own, and works on it; the
-  // thread that finishes the chunk next to be taken takes it, and every
-  // chunk after it that is done, while the others go on working. A thread
-  // whose slots all wait to be taken, or finished, waits.
+  // chunks in order, each into a slot of its own, and works on it, then
+  // takes what can be taken. A thread whose slots all wait to be taken, or
+  // finished, sleeps until one is handed back. It is done once nothing is
+  // left to claim and, where chunks are finished, every slot of its own is
+  // back: none of them can still be handed it to finish.
   void work(unsigned index) {
     int_reader& reader = readers[index];
-    std::vector<std::size_t>& mine = free_slots[index];
-    std::vector<std::size_t>& finishing = to_finish[index];
-    // Whether every slot of this thread is free: none waits to be taken,
-    // and so to be handed back to finish.
-    const auto idle = [&] { return job.finish == nullptr || mine.size() == slots_per_thread; };
-    std::unique_lock<std::mutex> held(lock);
+    thread_slots& mine = slots[index];
     for (;;) {
-      waiting[index] = 1;
-      wakes[index].wait(held, [&] {
-        return !finishing.empty() || stopped || (claimed < count ? !mine.empty() : idle());
-      });
-      waiting[index] = 0;
-      if (!finishing.empty()) {
-        const std::size_t slot = finishing.back();
-        finishing.pop_back();
-        held.unlock();
-        const bool stop = job.finish(job.self, slot, index);
-        held.lock();
-        free_slot(slot);
-        if (stop && !stopped) {
-          stopped = true;
-          wake_all();
+      const std::uint32_t seen = mine.handed.seen();
+      const bool halted = stopped.load(std::memory_order_acquire);
+      if (std::uint32_t finish = mine.to_finish.exchange(0, std::memory_order_acquire)) {
+        for (; finish != 0; finish &= finish - 1) {
+          const auto k = static_cast<unsigned>(std::countr_zero(finish));
+          const bool halt = job.finish(job.self, index * slots_per_thread + k, index);
+          mine.free.fetch_or(1U << k, std::memory_order_release);
+          if (halt) stop();
         }
         continue;
       }
-      // Done once nothing is left to claim, and nothing of this thread's
-      // is left to finish or may yet be handed it to finish.
-      if (stopped || claimed >= count) {
-        if (stopped || idle()) return;
+      if (halted) return;
+      const std::uint32_t free = mine.free.load(std::memory_order_acquire);
+      const bool all_claimed = claimed.load(std::memory_order_relaxed) >= count;
+      if (free != 0 && !all_claimed) {
+        const std::uint64_t i = claimed.fetch_add(1, std::memory_order_acq_rel);
+        if (i >= count) continue;
+        const auto k = static_cast<unsigned>(std::countr_zero(free));
+        mine.free.fetch_and(~(1U << k), std::memory_order_relaxed);
+        const std::size_t slot = index * slots_per_thread + k;
+        const chunk_place place = place_of_chunk(plan, i);
+        if (place.begin < place.end) {
+          reader.open_range(plan.fd, place.begin, place.end);
+          job.work(job.self, slot, reader);
+        }
+        entry& e = entries[i % ring];
+        // Chunk i - ring, the entry's last, was taken before this chunk
+        // could be claimed: its slot was among those that every chunk
+        // between needs. Its taking may not yet be seen here.
+        if (i >= ring) {
+          while (e.state.load(std::memory_order_acquire) != taken_state(i - ring)) {
+          }
+        }
+        e.slot = slot;
+        e.place = place;
+        e.state.store(put_state(i), std::memory_order_seq_cst);
+        take_in_order();
         continue;
       }
-      const std::uint64_t i = claimed++;
-      if (claimed == count) wake_all();  // nothing more to claim
-      const std::size_t slot = mine.back();
-      mine.pop_back();
-      held.unlock();
-      const chunk_place place = place_of_chunk(plan, i);
-      if (place.begin < place.end) {
-        reader.open_range(plan.fd, place.begin, place.end);
-        job.work(job.self, slot, reader);
-      }
-      held.lock();
-      const auto at = static_cast<std::size_t>(i % ring);
-      slot_of[at] = slot;
-      places[at] = place;
-      done[at] = 1;
-      if (taking) continue;
-      taking = true;
-      while (!stopped && taken < claimed && done[taken % ring] != 0) {
-        const auto next = static_cast<std::size_t>(taken % ring);
-        const chunk_place where = places[next];
-        held.unlock();
-        std::optional<std::uint64_t> stop;
-        if (where.begin < where.end) stop = job.take(job.self, slot_of[next], where);
-        held.lock();
-        done[next] = 0;
-        if (!stop && job.finish != nullptr && where.begin < where.end) {
-          finish_later(slot_of[next]);
-        } else {
-          free_slot(slot_of[next]);
-        }
-        ++taken;
-        if (stop) {
-          stopped = true;
-          resume = std::min(resume, *stop);
-        }
-      }
-      taking = false;
-      if (stopped) wake_all();
+      if (all_claimed && (job.finish == nullptr || free == all_free)) return;
+      mine.handed.sleep_while(seen);
     }
   }
 };
@@ -242,7 +252,9 @@ chunk_threads::chunk_threads(const int_reader& in, const run_settings& settings)
     : chunk_size_(settings.chunk_size), by_default_(settings.threads == 0) {
   const std::optional<chunk_plan> plan = plan_chunks(in, settings);
   if (!plan) return;
-  for (unsigned t = 1; t < plan->threads; ++t) {
+  planned_ = plan->threads;
+  bells_ = std::make_unique<bell[]>(planned_);
+  for (unsigned t = 1; t < planned_; ++t) {
     try {
       helpers_.emplace_back(&chunk_threads::serve, this, t);
     } catch (const std::system_error&) {
@@ -252,42 +264,54 @@ chunk_threads::chunk_threads(const int_reader& in, const run_settings& settings)
 }
 
 chunk_threads::~chunk_threads() {
-  {
-    const std::lock_guard<std::mutex> held(lock_);
-    ending_ = true;
-  }
-  wake_.notify_all();
+  if (helpers_.empty()) return;
+  ending_.store(true, std::memory_order_release);
+  ring(1);
   for (std::thread& t : helpers_) t.join();
 }
 
+void chunk_threads::ring(unsigned index) {
+  if (index >= planned_) return;  // a helper never meant
+  bells_[index].rung.move_on();
+}
+
 void chunk_threads::serve(unsigned index) {
-  std::uint64_t seen = 0;
-  std::unique_lock<std::mutex> held(lock_);
+  std::uint32_t heard = 0;
   for (;;) {
-    wake_.wait(held, [&] { return ending_ || generation_ != seen; });
-    if (ending_) return;
-    seen = generation_;
-    chunk_run* run = run_;
-    held.unlock();
-    if (index < run->threads) run->work(index);
-    held.lock();
-    if (--busy_ == 0) finished_.notify_all();
+    bells_[index].rung.sleep_while(heard);
+    heard = bells_[index].rung.seen();
+    // The end is looked at before the helpers below are rung, so that they
+    // are rung again after it, however it falls between.
+    const bool end = ending_.load(std::memory_order_acquire);
+    ring(2 * index);
+    ring(2 * index + 1);
+    if (end) return;
+    // Counted in before the job is looked at, so that run_chunks, which
+    // takes the job away before it waits for the count to fall to 0,
+    // either sees this helper counted or is seen to have taken it.
+    active_.fetch_add(1, std::memory_order_seq_cst);
+    if (chunk_run* run = run_.load(std::memory_order_seq_cst);
+        run != nullptr && index < run->threads)
+      run->work(index);
+    active_.fetch_sub(1, std::memory_order_seq_cst);
+    left_.move_on();
   }
 }
 
 std::uint64_t run_chunks(chunk_threads& threads, const chunk_plan& plan, const chunk_job& job) {
   chunk_run run(plan, job, std::min(plan.threads, threads.size()));
-  {
-    const std::lock_guard<std::mutex> held(threads.lock_);
-    threads.run_ = &run;
-    ++threads.generation_;
-    threads.busy_ = static_cast<unsigned>(threads.helpers_.size());
-  }
-  threads.wake_.notify_all();
+  threads.run_.store(&run, std::memory_order_seq_cst);
+  threads.ring(1);
   run.work(0);
-  std::unique_lock<std::mutex> held(threads.lock_);
-  threads.finished_.wait(held, [&] { return threads.busy_ == 0; });
-  threads.run_ = nullptr;
+  // Every chunk is claimed once this thread is done, but others may still
+  // be at work, taking or finishing; a helper that comes later finds no
+  // job.
+  threads.run_.store(nullptr, std::memory_order_seq_cst);
+  for (;;) {
+    const std::uint32_t seen = threads.left_.seen();
+    if (threads.active_.load(std::memory_order_seq_cst) == 0) break;
+    threads.left_.sleep_while(seen);
+  }
   return run.resume;
 }
 

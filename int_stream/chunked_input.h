@@ -5,16 +5,17 @@
 // at a time, while later chunks are worked on.
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
 
 #include "int_stream/int_reader.h"
 #include "int_stream/run_settings.h"
+#include "int_stream/wake_count.h"
 
 namespace int_stream {
 
@@ -84,6 +85,8 @@ struct chunk_run;
 // The threads that share a file's chunks, started as a program begins,
 // where the rest of its input may be shared at all, so that they are
 // running by the time the values to share come; idle until given a job.
+// A job wakes the first of them, and each woken one the next two: so no
+// thread waits for all the others to be woken.
 class chunk_threads {
  public:
   // Starts plan_chunks(in, settings)'s threads less one, where it plans.
@@ -104,14 +107,18 @@ class chunk_threads {
   friend std::uint64_t run_chunks(chunk_threads& threads, const chunk_plan& plan,
                                   const chunk_job& job);
   void serve(unsigned index);
+  void ring(unsigned index);
 
-  std::mutex lock_;
-  std::condition_variable wake_;
-  std::condition_variable finished_;
-  chunk_run* run_ = nullptr;      // the job being run, if any
-  std::uint64_t generation_ = 0;  // jobs handed out so far
-  unsigned busy_ = 0;             // helpers still on the job
-  bool ending_ = false;
+  // What wakes helper i: a count that each job, and the end, moves on.
+  struct alignas(64) bell {
+    wake_count rung;
+  };
+  std::unique_ptr<bell[]> bells_;         // by helper, from 1
+  unsigned planned_ = 1;                  // the helpers meant, and this thread
+  std::atomic<chunk_run*> run_{nullptr};  // the job being run, if any
+  std::atomic<unsigned> active_{0};       // helpers on a job now
+  wake_count left_;                       // moved on as each helper leaves a job
+  std::atomic<bool> ending_{false};
   std::size_t chunk_size_ = 1;
   bool by_default_ = false;  // whether the settings left the number to the file
   std::vector<std::thread> helpers_;
