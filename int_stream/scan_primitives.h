@@ -69,9 +69,7 @@ concept lane_primitives = scan_primitives<Isa> &&
   { Isa::no_negative_bytes(x) } -> simd::vector_of<Isa>;
   // a + b in each byte, unsigned, at most 255.
   { Isa::add_saturated(a, b) } -> simd::vector_of<Isa>;
-  // a | b, a & b and a & ~b.
-  { Isa::either_bits(a, b) } -> simd::vector_of<Isa>;
-  { Isa::both_bits(a, b) } -> simd::vector_of<Isa>;
+  // a & ~b (a | b and a & b are every set's bit_or and bit_and).
   { Isa::but_not(a, b) } -> simd::vector_of<Isa>;
   // All ones in each byte whose top bit is set, else 0.
   { Isa::top_bit_bytes(x) } -> simd::vector_of<Isa>;
