@@ -56,13 +56,13 @@ struct file_rest {
 };
 
 // A byte string read as a descriptor's bytes would be, for tests: at most
-// `chunk` bytes a refill (held to 1 to reader_capacity), as a pipe's short
+// `read_size` bytes a refill (held to 1 to reader_capacity), as a pipe's short
 // reads come, and, where `failure` is not 0, every read after the first
 // `good` bytes failing with that errno, whether or not bytes are left. The
 // bytes must outlive the reader's use.
 struct byte_source {
   std::string_view bytes;
-  std::size_t chunk = reader_capacity;
+  std::size_t read_size = reader_capacity;
   std::size_t good = 0;
   int failure = 0;
 };

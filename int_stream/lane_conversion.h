@@ -195,7 +195,7 @@ struct lane_conversion {
   // order: the value of each is that of its last sixteen bytes, where the
   // mask keeps its digits; and in `bad` bit k set where token k is out of
   // the 32-bit range. Four vectors of lanes of sixteen bytes, vector j
-  // holding tokens j, j + 4 and so on (one to each 128-bit block), so that
+  // holding tokens j, j + 4 and so on (one to each 128-bit part), so that
   // the values combined from them come out in order; the signs as `signs`
   // says.
   template <wide_signs signs>
@@ -400,7 +400,7 @@ struct lane_conversion {
   }
 
   // Three tiers (scan_loop.h): the first takes the windows whose runs of
-  // token bytes fit lanes of eight, as most do; the second those whose
+  // token bytes fit lanes of eight, as ordinary text's do; the second those whose
   // runs fit lanes of sixteen and whose signs lie among each lane's kept
   // bytes; the third any window.
   static constexpr int tiers = 3;

@@ -204,7 +204,7 @@ struct avx2 {
     return _mm256_shuffle_epi8(table, index);
   }
   template <int k>
-  SIMD_INLINE static void store_block(void* p, vec a) {
+  SIMD_INLINE static void store_part(void* p, vec a) {
     _mm_storeu_si128(static_cast<__m128i*>(p), _mm256_extracti128_si256(a, k));
   }
 };
