@@ -249,7 +249,7 @@ read_status int_reader::reject_range(const std::string& sign, std::uint64_t digi
 bool int_reader::refill() {
   // A pipe's bytes cannot be read again: their line feeds are counted as
   // they leave, where a message may need them.
-  if (counts_as_it_goes()) {
+  if (tallies_at_refill()) {
     tally_lines(counted_, counted_to_, static_cast<std::size_t>(end_ - counted_to_),
                 offset_of(counted_to_));
     passed_ = counted_;
@@ -455,7 +455,7 @@ std::string int_reader::location(const value_place& place) const {
 
 value_place int_reader::pin(std::uint64_t offset) const {
   value_place place{offset, std::nullopt};
-  if (counts_as_it_goes()) place.lines = lines_before(offset);
+  if (tallies_at_refill()) place.lines = lines_before(offset);
   return place;
 }
 
