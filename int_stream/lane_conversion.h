@@ -369,8 +369,8 @@ struct lane_conversion {
 
   // The bits of the window's bytes equal to those of `bytes`.
   SIMD_INLINE static std::uint64_t bytes_equal(const window<Isa>& text, vec bytes) {
-    typename Isa::mask e[window<Isa>::parts];
-    for (std::size_t k = 0; k < window<Isa>::parts; ++k) e[k] = Isa::equal(text.part[k], bytes);
+    typename Isa::mask e[window<Isa>::vectors];
+    for (std::size_t k = 0; k < window<Isa>::vectors; ++k) e[k] = Isa::equal(text.vector[k], bytes);
     return Isa::bits(e);
   }
 

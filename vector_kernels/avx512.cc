@@ -136,7 +136,7 @@ struct permute_conversion {
                                       const window_masks& m, const window_carry& before,
                                       std::uint64_t /*token*/, std::uint64_t ends, std::size_t take,
                                       std::int32_t* values, std::size_t room) {
-    const __m512i values_now = _mm512_sub_epi8(text.part[0], zeros);
+    const __m512i values_now = _mm512_sub_epi8(text.vector[0], zeros);
     // The first digit of each run of digits, which every token has one of;
     // the run that the window before left open started at that window's
     // last first digit.
