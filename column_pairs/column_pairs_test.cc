@@ -73,11 +73,11 @@ TEST(ColumnPairs, RefusesInputThatLeavesTheGrid) {
 TEST(ColumnPairs, StopsAtAFailedReadInTheMiddleOfAList) {
   // The source fails just after the second pair's row, "2": the failure
   // may have cut that token short, so it is not taken.
-  for (std::size_t chunk : {std::size_t{1}, int_stream::reader_capacity}) {
+  for (std::size_t read_size : {std::size_t{1}, int_stream::reader_capacity}) {
     const test_support::outcome o =
-        test_support::run_on(run_column_pairs, "4 2 2 0  1 0  2 0", chunk, {15, EIO});
-    EXPECT_EQ(o.out, "") << chunk;
-    EXPECT_EQ(o.failure, "read error: Input/output error") << chunk;
+        test_support::run_on(run_column_pairs, "4 2 2 0  1 0  2 0", read_size, {15, EIO});
+    EXPECT_EQ(o.out, "") << read_size;
+    EXPECT_EQ(o.failure, "read error: Input/output error") << read_size;
   }
 }
 

@@ -32,9 +32,9 @@ std::vector<std::string_view> words(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fuzz::program_input input = fuzz::split_input(data, size);
   const test_support::outcome eager =
-      test_support::run_on(subtree_sums::eager::run_subtree_sums, input.bytes, input.chunk);
+      test_support::run_on(subtree_sums::eager::run_subtree_sums, input.bytes, input.read_size);
   const test_support::outcome ondemand = test_support::run_on(
-      subtree_sums::ondemand::run_subtree_sums_ondemand, input.bytes, input.chunk);
+      subtree_sums::ondemand::run_subtree_sums_ondemand, input.bytes, input.read_size);
   if (!eager.failure.empty() || !ondemand.failure.empty()) return 0;
 
   // The forest and the queries, read again for the comparison.

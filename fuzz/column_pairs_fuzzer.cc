@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fuzz::program_input input = fuzz::split_input(data, size);
   const test_support::outcome o =
-      test_support::run_on(column_pairs::run_column_pairs, input.bytes, input.chunk);
+      test_support::run_on(column_pairs::run_column_pairs, input.bytes, input.read_size);
   const bool well_formed = o.failure.empty() ? fuzz::is_integer(o.out) && o.out[0] != '-'
                                              : o.out.empty() && fuzz::is_one_line(o.failure);
   if (!well_formed) std::abort();

@@ -26,7 +26,7 @@ using model = test_support::input_model;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // Three bytes say how: the read size, the scan path and the run size.
   if (size < 3) return 0;
-  const std::size_t chunk = data[0] == 0 ? int_stream::reader_capacity : data[0];
+  const std::size_t read_size = data[0] == 0 ? int_stream::reader_capacity : data[0];
   // Every scan path this processor has, each against the same rules.
   const auto paths = int_stream::scan_paths().all();
   const int_stream::scan_path& path = paths[data[1] % paths.size()];
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                          : std::min<std::size_t>(data[2], int_stream::run_length);
   const std::string_view text(reinterpret_cast<const char*>(data + 3), size - 3);
   auto r = std::make_unique<int_stream::int_reader>();
-  r->open_bytes({text, chunk});
+  r->open_bytes({text, read_size});
   r->use_scanner(path.run);
   model m{text};
   int_stream::value_run values;

@@ -13,15 +13,15 @@ namespace fuzz {
 
 struct program_input {
   std::string_view bytes;
-  std::size_t chunk;  // bytes per read, so that reads end at every place
+  std::size_t read_size;  // bytes per read, so that reads end at every place
 };
 
 // The first byte picks the read size (0 for whole blocks); the rest is the
 // input.
 inline program_input split_input(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return {{}, int_stream::reader_capacity};
-  const std::size_t chunk = data[0] == 0 ? int_stream::reader_capacity : data[0];
-  return {{reinterpret_cast<const char*>(data + 1), size - 1}, chunk};
+  const std::size_t read_size = data[0] == 0 ? int_stream::reader_capacity : data[0];
+  return {{reinterpret_cast<const char*>(data + 1), size - 1}, read_size};
 }
 
 }  // namespace fuzz

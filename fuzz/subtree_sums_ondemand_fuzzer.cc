@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fuzz::program_input input = fuzz::split_input(data, size);
   const test_support::outcome o = test_support::run_on(
-      subtree_sums::ondemand::run_subtree_sums_ondemand, input.bytes, input.chunk);
+      subtree_sums::ondemand::run_subtree_sums_ondemand, input.bytes, input.read_size);
   if (!fuzz::is_answer_list(o.out) || !fuzz::is_one_line(o.failure)) std::abort();
   return 0;
 }

@@ -42,7 +42,7 @@ const char* token_start(const char* p) {
 // set where the read fails.
 std::size_t read_bytes(const byte_source& source, std::uint64_t taken, char* into, int& error) {
   const std::string_view left = source.bytes.substr(static_cast<std::size_t>(taken));
-  std::size_t got = std::min(source.chunk, left.size());
+  std::size_t got = std::min(source.read_size, left.size());
   if (source.failure != 0) {
     if (taken >= source.good) {  // as a failed read(2)
       error = source.failure;
@@ -145,7 +145,7 @@ void int_reader::open_fd(int fd, int_writer* pending, const char* name) {
 void int_reader::open_bytes(const byte_source& source, int_writer* pending, const char* name) {
   open_fd(-1, pending, name);
   bytes_ = source;
-  bytes_.chunk = std::clamp<std::size_t>(source.chunk, 1, reader_capacity);
+  bytes_.read_size = std::clamp<std::size_t>(source.read_size, 1, reader_capacity);
 }
 
 void int_reader::open_range(int fd, std::uint64_t begin, std::uint64_t end) {
@@ -249,7 +249,7 @@ read_status int_reader::reject_range(const std::string& sign, std::uint64_t digi
 bool int_reader::refill() {
   // A pipe's bytes cannot be read again: their line feeds are counted as
   // they leave, where a message may need them.
-  if (counts_as_it_goes()) {
+  if (tallies_at_refill()) {
     tally_lines(counted_, counted_to_, static_cast<std::size_t>(end_ - counted_to_),
                 offset_of(counted_to_));
     passed_ = counted_;
@@ -455,7 +455,7 @@ std::string int_reader::location(const value_place& place) const {
 
 value_place int_reader::pin(std::uint64_t offset) const {
   value_place place{offset, std::nullopt};
-  if (counts_as_it_goes()) place.lines = lines_before(offset);
+  if (tallies_at_refill()) place.lines = lines_before(offset);
   return place;
 }
 

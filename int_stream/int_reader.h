@@ -56,13 +56,13 @@ struct file_rest {
 };
 
 // A byte string read as a descriptor's bytes would be, for tests: at most
-// `chunk` bytes a refill (held to 1 to reader_capacity), as a pipe's short
+// `read_size` bytes a refill (held to 1 to reader_capacity), as a pipe's short
 // reads come, and, where `failure` is not 0, every read after the first
 // `good` bytes failing with that errno, whether or not bytes are left. The
 // bytes must outlive the reader's use.
 struct byte_source {
   std::string_view bytes;
-  std::size_t chunk = reader_capacity;
+  std::size_t read_size = reader_capacity;
   std::size_t good = 0;
   int failure = 0;
 };
@@ -299,8 +299,9 @@ class int_reader {
   std::uint64_t offset_of(const char* p) const {
     return taken_ - static_cast<std::uint64_t>(end_ - p);
   }
-  // Whether the reader counts line feeds as its blocks pass: a named pipe's.
-  bool counts_as_it_goes() const { return fd_ >= 0 && origin_ < 0 && name_ != nullptr; }
+  // Whether the reader tallies the line feeds of each block as it refills
+  // it, for messages: a named pipe's, whose bytes cannot be read again.
+  bool tallies_at_refill() const { return fd_ >= 0 && origin_ < 0 && name_ != nullptr; }
   // The line feeds before `offset`, and where its line starts, counted
   // again from the start of a file or a byte string, or for a pipe from
   // what passed before the block and the block's own bytes.

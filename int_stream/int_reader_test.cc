@@ -25,7 +25,7 @@
 namespace int_stream {
 namespace {
 
-// Reads `input` to its first failure, `chunk` bytes per refill; returns the
+// Reads `input` to its first failure, `read_size` bytes per refill; returns the
 // values read, then the failure and its token as "!status token" (for a
 // read error, its message in place of the token), and "!stopped at N" when
 // a bad token's reading stopped elsewhere than the rules say.
@@ -34,11 +34,11 @@ namespace {
 // end just after its last value, as the rules place it. Otherwise reads one
 // value at a time with read_int. With `failure` not 0, every read after the
 // first `good` bytes fails with that errno.
-std::vector<std::string> read_all(std::string_view input, std::size_t chunk, std::size_t batch = 0,
-                                  token_scanner scan = nullptr, std::size_t good = 0,
-                                  int failure = 0) {
+std::vector<std::string> read_all(std::string_view input, std::size_t read_size,
+                                  std::size_t batch = 0, token_scanner scan = nullptr,
+                                  std::size_t good = 0, int failure = 0) {
   auto r = std::make_unique<int_reader>();
-  r->open_bytes({.bytes = input, .chunk = chunk, .good = good, .failure = failure});
+  r->open_bytes({.bytes = input, .read_size = read_size, .good = good, .failure = failure});
   if (scan != nullptr) r->use_scanner(scan);
   test_support::input_model rules{input};
   std::vector<std::string> seen;
@@ -156,16 +156,16 @@ TEST(IntReader, ReadsLikeFormattedExtractionAcrossEveryBlockBoundary) {
        {std::string("!bad +").append(15, 'y').append("...").append(16, 'y').append("...")}},
   };
   for (const reader_case& c : cases) {
-    // A byte source's chunk past the block's capacity is held to it.
-    for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
-                              reader_capacity, 8 * reader_capacity}) {
+    // A byte source's read size past the block's capacity is held to it.
+    for (std::size_t read_size : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
+                                  reader_capacity, 8 * reader_capacity}) {
       SCOPED_TRACE(testing::Message() << "input \"" << c.input.substr(0, 60) << "\" ("
-                                      << c.input.size() << " bytes), chunk " << chunk);
-      EXPECT_EQ(read_all(c.input, chunk), c.expected);
+                                      << c.input.size() << " bytes), read_size " << read_size);
+      EXPECT_EQ(read_all(c.input, read_size), c.expected);
       for (const scan_path& path : scan_paths().all()) {
         SCOPED_TRACE(path.name);
-        EXPECT_EQ(read_all(c.input, chunk, 3, path.run), c.expected);
-        EXPECT_EQ(read_all(c.input, chunk, 64, path.run), c.expected);
+        EXPECT_EQ(read_all(c.input, read_size, 3, path.run), c.expected);
+        EXPECT_EQ(read_all(c.input, read_size, 64, path.run), c.expected);
       }
     }
   }
@@ -199,10 +199,10 @@ TEST(IntReader, AgreesWithTheRulesOnRandomText) {
     std::string input;
     const std::size_t size = random() % 300;
     for (std::size_t k = 0; k < size; ++k) input += alphabet[random() % alphabet.size()];
-    const std::size_t chunk = random() % 4 == 0 ? reader_capacity : 1 + random() % 90;
+    const std::size_t read_size = random() % 4 == 0 ? reader_capacity : 1 + random() % 90;
     const std::size_t batch = random() % 2 == 0 ? 0 : 1 + random() % run_length;
     for (const scan_path& path : scan_paths().all())
-      ASSERT_EQ(read_all(input, chunk, batch, path.run), model(input))
+      ASSERT_EQ(read_all(input, read_size, batch, path.run), model(input))
           << path.name << " on \"" << input << '"';
   }
 }
@@ -255,31 +255,32 @@ std::string token_text(std::mt19937& random, std::size_t tokens, std::uint32_t w
 
 TEST(IntReader, EveryScanPathReadsAsTheRulesSay) {
   std::mt19937 random(64);
-  // The widths where a vector path changes how it converts a block: four
+  // The widths where a vector path changes how it converts a window: four
   // characters (a sign among them), eight, and wider.
   for (int round = 0; round < 4500; ++round) {
     const std::uint32_t widths[] = {4, 8, 10};
     const std::string input = token_text(random, 1 + random() % 120, widths[round % 3]);
-    const std::size_t chunk = random() % 3 == 0 ? reader_capacity : 1 + random() % 200;
+    const std::size_t read_size = random() % 3 == 0 ? reader_capacity : 1 + random() % 200;
     const std::size_t batch = 1 + random() % run_length;
     const std::vector<std::string> expected = model(input);
     for (const scan_path& path : scan_paths().all())
-      ASSERT_EQ(read_all(input, chunk, batch, path.run), expected)
-          << path.name << ", chunk " << chunk << ", batch " << batch << " on \"" << input << '"';
+      ASSERT_EQ(read_all(input, read_size, batch, path.run), expected)
+          << path.name << ", read size " << read_size << ", batch " << batch << " on \"" << input
+          << '"';
   }
 }
 
-TEST(IntReader, EveryScanPathReadsTokensOfEveryWidthWhereverABlockEnds) {
+TEST(IntReader, EveryScanPathReadsTokensOfEveryWidthWhereverAWindowEnds) {
   // One token of 1 to 44 digits, bare, after a sign or after a sign glued
   // to a digit, among short ones and at every place before, across and
   // after the end of a scan's first 64-byte window: the vector paths convert
   // up to 16 digits and a sign in their lanes, longer tokens from their
   // last sixteen digits where all before them are zeros, and leave the
-  // others to the scalar path, and a token that starts in one block ends
-  // in the next. Its digits: mixed, leading zeros before a small value, a
-  // digit other than 0 seventeen from the end, or the 32-bit limits and
-  // one past them after leading zeros. And tokens that a block refuses, or
-  // ends at a sign, where the next block has none.
+  // others to the scalar path, and a token that starts in one window
+  // ends in the next. Its digits: mixed, leading zeros before a small
+  // value, a digit other than 0 seventeen from the end, or the 32-bit
+  // limits and one past them after leading zeros. And tokens that a window
+  // refuses, or ends at a sign, where the next window has none.
   const std::string filler = "7 12 345 6 89 1 2 3 45 6 78 9 0 12 3 4 56 7 8 90 1 2 34 5 6 78 ";
   std::vector<std::string> tokens = {"-", "+", "--5", "+-5", "5-3", "5+3", "12x"};
   for (std::size_t width = 1; width <= 44; ++width) {
@@ -303,7 +304,7 @@ TEST(IntReader, EveryScanPathReadsTokensOfEveryWidthWhereverABlockEnds) {
   for (const std::string& token : tokens) {
     for (std::size_t at = 0; at <= 80; ++at) {
       // Short tokens up to `at`, ended by a space, then the token and short
-      // tokens past the block after it.
+      // tokens past the window after it.
       std::string input = fillers.substr(0, at);
       if (!input.empty()) input.back() = ' ';
       input.append(token).append(at % 2 == 0 ? " " : "\n").append(filler).append(filler);
@@ -385,10 +386,10 @@ std::string where(std::string_view input, std::size_t offset) {
 // and the failure, and then "@" and where the reader stands. Every step
 // must get whole groups, numbered on from the last.
 template <std::size_t group>
-std::vector<std::string> read_groups(std::string_view input, std::size_t chunk, std::int64_t count,
-                                     std::int64_t refused) {
+std::vector<std::string> read_groups(std::string_view input, std::size_t read_size,
+                                     std::int64_t count, std::int64_t refused) {
   auto r = std::make_unique<int_reader>();
-  r->open_bytes({input, chunk}, nullptr, "in");
+  r->open_bytes({input, read_size}, nullptr, "in");
   std::vector<std::string> seen;
   const std::string failure = r->read_values<group>(
       count, [](std::int64_t k) { return "value " + std::to_string(k); },
@@ -428,8 +429,8 @@ TEST(IntReader, ReadValuesHandsOverWholeGroupsAndStopsJustAfterARefusedOne) {
     input += v % 4 == 0 ? "\n " : " ";
   }
   auto expect_groups = [&](auto read, std::int64_t group) {
-    for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5},
-                              std::size_t{8}, std::size_t{200}, reader_capacity}) {
+    for (std::size_t read_size : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5},
+                                  std::size_t{8}, std::size_t{200}, reader_capacity}) {
       // Refused in the first run, at the ends of runs and in the last. The
       // first run is one value, read through read_int, which fills the
       // block; where the block holds everything, the next runs end at run
@@ -437,8 +438,8 @@ TEST(IntReader, ReadValuesHandsOverWholeGroupsAndStopsJustAfterARefusedOne) {
       for (std::int64_t at : {std::int64_t{-1}, std::int64_t{0}, group, 4 * group, run - 1, run,
                               run + 1, 2 * run, 2 * run + 1, values - group}) {
         const std::int64_t refused = at < 0 ? at : at / group * group;
-        SCOPED_TRACE(testing::Message()
-                     << "groups of " << group << ", chunk " << chunk << ", refused " << refused);
+        SCOPED_TRACE(testing::Message() << "groups of " << group << ", read size " << read_size
+                                        << ", refused " << refused);
         std::vector<std::string> expected;
         const std::int64_t taken = refused < 0 ? values : refused;
         for (std::int64_t v = 0; v < taken; ++v) expected.push_back(std::to_string(v));
@@ -454,10 +455,10 @@ TEST(IntReader, ReadValuesHandsOverWholeGroupsAndStopsJustAfterARefusedOne) {
         const std::int64_t last = refused < 0 ? values - 1 : refused + group - 1;
         expected.push_back(
             std::string("@").append(std::to_string(after[static_cast<std::size_t>(last)])));
-        EXPECT_EQ(read(input, chunk, values, refused), expected);
+        EXPECT_EQ(read(input, read_size, values, refused), expected);
       }
       // The input ends within a group: the failure names the value.
-      const std::vector<std::string> ended = read(input, chunk, values + group, -1);
+      const std::vector<std::string> ended = read(input, read_size, values + group, -1);
       ASSERT_EQ(ended.size(), static_cast<std::size_t>(values) + 2);
       std::string end = "!";
       end.append(where(input, input.size()))
@@ -631,13 +632,13 @@ TEST(IntReader, StopsAtAFailedReadWhereverItFallsAndSaysWhatReadSaid) {
       while (rules.next(v, shown) == read_status::ok && rules.pos < came.size())
         expected.push_back(std::to_string(v));
       expected.push_back(said);
-      for (std::size_t chunk : {std::size_t{1}, std::size_t{4}, reader_capacity}) {
-        SCOPED_TRACE(testing::Message() << "fails after " << good << ", chunk " << chunk);
-        EXPECT_EQ(read_all(input, chunk, 0, nullptr, good, error), expected);
+      for (std::size_t read_size : {std::size_t{1}, std::size_t{4}, reader_capacity}) {
+        SCOPED_TRACE(testing::Message() << "fails after " << good << ", read size " << read_size);
+        EXPECT_EQ(read_all(input, read_size, 0, nullptr, good, error), expected);
         for (const scan_path& path : scan_paths().all()) {
           SCOPED_TRACE(path.name);
-          EXPECT_EQ(read_all(input, chunk, 3, path.run, good, error), expected);
-          EXPECT_EQ(read_all(input, chunk, 64, path.run, good, error), expected);
+          EXPECT_EQ(read_all(input, read_size, 3, path.run, good, error), expected);
+          EXPECT_EQ(read_all(input, read_size, 64, path.run, good, error), expected);
         }
       }
     }
@@ -683,10 +684,10 @@ TEST(IntReader, SaysWhereTheBadTokenBegins) {
       {std::string(5000, '\n') + "\t+", "5001:2"},
   };
   for (const located_case& c : cases) {
-    for (std::size_t chunk : {std::size_t{1}, std::size_t{7}, reader_capacity}) {
-      SCOPED_TRACE(c.place + ", chunk " + std::to_string(chunk));
+    for (std::size_t read_size : {std::size_t{1}, std::size_t{7}, reader_capacity}) {
+      SCOPED_TRACE(c.place + ", read size " + std::to_string(read_size));
       auto r = std::make_unique<int_reader>();
-      r->open_bytes({c.input, chunk}, nullptr, "in");
+      r->open_bytes({c.input, read_size}, nullptr, "in");
       std::int32_t v = 0;
       read_status s = read_status::ok;
       while ((s = r->read_int(v)) == read_status::ok) {

@@ -25,7 +25,7 @@ void int_writer::reset(int fd, std::string* text, std::size_t capacity) {
 void int_writer::open_fd(int fd) {
   struct stat about {};
   const bool pipe = ::fstat(fd, &about) == 0 && S_ISFIFO(about.st_mode);
-  reset(fd, nullptr, pipe ? writer_capacity : writer_file_capacity);
+  reset(fd, nullptr, pipe ? writer_capacity : file_write_size);
 #ifdef F_SETPIPE_SZ
   if (pipe) ::fcntl(fd, F_SETPIPE_SZ, static_cast<int>(writer_capacity));
 #endif
@@ -57,7 +57,7 @@ void int_writer::close_output() {
 }
 
 char* int_writer::room(std::size_t bytes) {
-  assert(bytes <= writer_file_capacity && bytes <= capacity_);
+  assert(bytes <= file_write_size && bytes <= capacity_);
   if (capacity_ - used_ < bytes) flush();
   asked_ = bytes;
   return block_ + used_;

@@ -17,10 +17,11 @@ namespace int_stream {
 // A pipe's reader wakes once per write, so writes into a pipe are large: up
 // to 1 MiB, the most a pipe is asked to hold.
 inline constexpr std::size_t writer_capacity = 1 << 20;
-// Into anything else, a file or a terminal, writes of 128 KiB cost no more
-// per byte, and the rest of the block is then never touched: its memory is
-// never taken from the system.
-inline constexpr std::size_t writer_file_capacity = 1 << 17;
+// Into anything else, a file or a terminal, output leaves in writes of
+// 128 KiB, which cost no more per byte, and the rest of the block is then
+// never touched: its memory is never taken from the system. The most room
+// a writer may ask for is therefore this much.
+inline constexpr std::size_t file_write_size = 1 << 17;
 
 // Bytes past the room asked for that a writer into it may overwrite: vector
 // stores of fixed size may reach up to this far past the end of what they
@@ -37,7 +38,7 @@ class int_writer {
   // for it to hold writer_capacity bytes, so that a write seldom waits for
   // the reader (where the system refuses, the pipe stays as it was), and
   // writes in blocks of that size; into anything else, in blocks of
-  // writer_file_capacity.
+  // file_write_size.
   void open_fd(int fd);
   // Makes the writer append everything it writes to `*text`.
   void open_string(std::string* text);
@@ -46,7 +47,7 @@ class int_writer {
   // Returns false when this or any earlier write failed.
   bool flush();
 
-  // Room for `bytes` (at most writer_file_capacity) more bytes of output,
+  // Room for `bytes` (at most file_write_size) more bytes of output,
   // with writer_slack more after them that may be overwritten: flushes what
   // is pending if it must, and returns where the bytes go. They count once
   // commit() says where they end.

@@ -48,9 +48,9 @@ struct lane_conversion {
     // Bit 7 is set in each byte that is not a digit, then in every byte
     // below the highest of them in its lane.
     vec below = Isa::add_saturated(digits, non_digit());
-    below = Isa::either_bits(below, Isa::template down<lane, 1>(below));
-    below = Isa::either_bits(below, Isa::template down<lane, 2>(below));
-    if constexpr (lane == 8) below = Isa::either_bits(below, Isa::template down<lane, 4>(below));
+    below = Isa::bit_or(below, Isa::template down<lane, 1>(below));
+    below = Isa::bit_or(below, Isa::template down<lane, 2>(below));
+    if constexpr (lane == 8) below = Isa::bit_or(below, Isa::template down<lane, 4>(below));
     cleared = Isa::top_bit_bytes(below);
     return digits;
   }
@@ -195,7 +195,7 @@ struct lane_conversion {
   // order: the value of each is that of its last sixteen bytes, where the
   // mask keeps its digits; and in `bad` bit k set where token k is out of
   // the 32-bit range. Four vectors of lanes of sixteen bytes, vector j
-  // holding tokens j, j + 4 and so on (one to each 128-bit block), so that
+  // holding tokens j, j + 4 and so on (one to each 128-bit part), so that
   // the values combined from them come out in order; the signs as `signs`
   // says.
   template <wide_signs signs>
@@ -214,12 +214,11 @@ struct lane_conversion {
       const vec kept = Isa::words16(keep);
       // The token's digits, its whitespace and sign (negative less '0')
       // made 0, and the bytes before them.
-      const vec digits =
-          Isa::no_negative_bytes(Isa::both_bits(Isa::sub_bytes(words, zeros()), kept));
+      const vec digits = Isa::no_negative_bytes(Isa::bit_and(Isa::sub_bytes(words, zeros()), kept));
       // Per lane, its four groups of four digits, each below 2^14.
       quads[j] = Isa::hundreds(Isa::tens(digits));
       if constexpr (signs == wide_signs::in_lanes)
-        sums[j] = Isa::byte_sums(Isa::both_bits(Isa::equal(words, minuses()), kept));
+        sums[j] = Isa::byte_sums(Isa::bit_and(Isa::equal(words, minuses()), kept));
     }
     // Per token, its first and its last eight digits.
     const vec ab = Isa::ten_thousands(quads[0], quads[1]);
@@ -233,7 +232,7 @@ struct lane_conversion {
       const vec s_ab = Isa::ten_thousands(sums[0], sums[1]);
       const vec s_cd = Isa::ten_thousands(sums[2], sums[3]);
       negative =
-          Isa::greater32(Isa::either_bits(Isa::evens(s_ab, s_cd), Isa::odds(s_ab, s_cd)), negative);
+          Isa::greater32(Isa::bit_or(Isa::evens(s_ab, s_cd), Isa::odds(s_ab, s_cd)), negative);
     }
     if constexpr (signs == wide_signs::from_bits) {
       negative = Isa::greater32(
@@ -245,7 +244,7 @@ struct lane_conversion {
     if (Isa::lane_bits32(Isa::greater32(high, Isa::splat32(20))) != 0) [[unlikely]] {
       const vec limit = Isa::sub32(Isa::splat32(0x7FFFFFFF), negative);
       bad = Isa::lane_bits32(
-          Isa::either_bits(Isa::greater32(high, Isa::splat32(21)), Isa::above32(magnitude, limit)));
+          Isa::bit_or(Isa::greater32(high, Isa::splat32(21)), Isa::above32(magnitude, limit)));
     }
     if constexpr (signs == wide_signs::none) return magnitude;
     return Isa::negate_where(magnitude, negative);
@@ -370,8 +369,8 @@ struct lane_conversion {
 
   // The bits of the window's bytes equal to those of `bytes`.
   SIMD_INLINE static std::uint64_t bytes_equal(const window<Isa>& text, vec bytes) {
-    typename Isa::mask e[window<Isa>::parts];
-    for (std::size_t k = 0; k < window<Isa>::parts; ++k) e[k] = Isa::equal(text.part[k], bytes);
+    typename Isa::mask e[window<Isa>::vectors];
+    for (std::size_t k = 0; k < window<Isa>::vectors; ++k) e[k] = Isa::equal(text.vector[k], bytes);
     return Isa::bits(e);
   }
 
@@ -401,7 +400,7 @@ struct lane_conversion {
   }
 
   // Three tiers (scan_loop.h): the first takes the windows whose runs of
-  // token bytes fit lanes of eight, as most do; the second those whose
+  // token bytes fit lanes of eight, as ordinary text's do; the second those whose
   // runs fit lanes of sixteen and whose signs lie among each lane's kept
   // bytes; the third any window.
   static constexpr int tiers = 3;

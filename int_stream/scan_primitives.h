@@ -28,7 +28,7 @@ concept scan_primitives = simd::vector_primitives<Isa> && requires {
               typename Isa::vec base, typename Isa::vec limit, typename Isa::mask m,
               const typename Isa::mask* window) {
   // For each byte of `x` below 0x80, entry x & 15 of the sixteen that
-  // `table` holds in each 128-bit block; for one of 0x80 or more, 0 or
+  // `table` holds in each 128-bit part; for one of 0x80 or more, 0 or
   // that entry, which the scan's tables (entries below 0x80) make
   // unequal to it either way.
   { Isa::lookup_low_bits(table, x) } -> simd::vector_of<Isa>;
@@ -69,9 +69,7 @@ concept lane_primitives = scan_primitives<Isa> &&
   { Isa::no_negative_bytes(x) } -> simd::vector_of<Isa>;
   // a + b in each byte, unsigned, at most 255.
   { Isa::add_saturated(a, b) } -> simd::vector_of<Isa>;
-  // a | b, a & b and a & ~b.
-  { Isa::either_bits(a, b) } -> simd::vector_of<Isa>;
-  { Isa::both_bits(a, b) } -> simd::vector_of<Isa>;
+  // a & ~b (a | b and a & b are every set's bit_or and bit_and).
   { Isa::but_not(a, b) } -> simd::vector_of<Isa>;
   // All ones in each byte whose top bit is set, else 0.
   { Isa::top_bit_bytes(x) } -> simd::vector_of<Isa>;
@@ -93,13 +91,13 @@ concept lane_primitives = scan_primitives<Isa> &&
   // a * 100 + b.
   { Isa::tens(x) } -> simd::vector_of<Isa>;
   { Isa::hundreds(x) } -> simd::vector_of<Isa>;
-  // Within each 128-bit block, the 64-bit lanes of `a` and then those
+  // Within each 128-bit part, the 64-bit lanes of `a` and then those
   // of `b`, each narrowed to 32 bits: as its first 32-bit half times
   // 10^4 plus its second (each half below 2^16), or (pack_lanes),
   // each lane all ones or zeros, as a 32-bit lane of the same.
   { Isa::ten_thousands(a, b) } -> simd::vector_of<Isa>;
   { Isa::pack_lanes(a, b) } -> simd::vector_of<Isa>;
-  // Within each 128-bit block, the even (odd) 32-bit lanes of `a`,
+  // Within each 128-bit part, the even (odd) 32-bit lanes of `a`,
   // then those of `b`.
   { Isa::evens(a, b) } -> simd::vector_of<Isa>;
   { Isa::odds(a, b) } -> simd::vector_of<Isa>;
@@ -109,7 +107,7 @@ concept lane_primitives = scan_primitives<Isa> &&
   { Isa::above32(a, b) } -> simd::vector_of<Isa>;
   // The top bit of each 32-bit lane, the first lowest.
   { Isa::lane_bits32(x) } -> std::same_as<std::uint64_t>;
-  // Stores at `to` the first two 32-bit values of each 128-bit block
+  // Stores at `to` the first two 32-bit values of each 128-bit part
   // of `x`, in order (those that words8 of width / 8 pointers leads
   // to); and the lower half of its 32-bit values.
   { Isa::store_pairs(to, x) } -> std::same_as<void>;

@@ -92,7 +92,7 @@ class guarded_room {
 };
 
 // The counts of tokens and the rooms tried: every one up to 72, past what
-// two blocks hold (a block of 64 bytes ends at most 32 tokens), where the
+// two windows hold (a window ends at most 32 tokens), where the
 // room decides how a scanner stores; and those about run_length, the
 // largest room a reader gives.
 std::vector<std::size_t> counts_tried() {

@@ -19,11 +19,11 @@ namespace int_stream {
 // 64 bytes from `p` on, in 64 / Isa::width vectors.
 template <scan_primitives Isa>
 struct window {
-  static constexpr std::size_t parts = 64 / Isa::width;
-  typename Isa::vec part[parts];
+  static constexpr std::size_t vectors = 64 / Isa::width;
+  typename Isa::vec vector[vectors];
 
   SIMD_INLINE explicit window(const char* p) {
-    for (std::size_t k = 0; k < parts; ++k) part[k] = Isa::load(p + k * Isa::width);
+    for (std::size_t k = 0; k < vectors; ++k) vector[k] = Isa::load(p + k * Isa::width);
   }
 };
 
@@ -61,18 +61,18 @@ struct class_tests {
   SIMD_INLINE mask spaces_of(vec x) const { return Isa::equal(Isa::lookup_low_bits(spaces, x), x); }
   // Whitespace and digits, the sign bits left 0: what most windows hold.
   SIMD_INLINE window_masks spaces_and_digits(const window<Isa>& w) const {
-    mask s[window<Isa>::parts];
-    mask d[window<Isa>::parts];
-    for (std::size_t k = 0; k < window<Isa>::parts; ++k) {
-      s[k] = spaces_of(w.part[k]);
-      d[k] = Isa::in_range(w.part[k], digit_low, digit_high);
+    mask s[window<Isa>::vectors];
+    mask d[window<Isa>::vectors];
+    for (std::size_t k = 0; k < window<Isa>::vectors; ++k) {
+      s[k] = spaces_of(w.vector[k]);
+      d[k] = Isa::in_range(w.vector[k], digit_low, digit_high);
     }
     return {Isa::bits(s), Isa::bits(d), 0};
   }
   SIMD_INLINE std::uint64_t signs_of(const window<Isa>& w) const {
-    mask g[window<Isa>::parts];
-    for (std::size_t k = 0; k < window<Isa>::parts; ++k)
-      g[k] = Isa::equal(Isa::lookup_low_bits(signs, w.part[k]), w.part[k]);
+    mask g[window<Isa>::vectors];
+    for (std::size_t k = 0; k < window<Isa>::vectors; ++k)
+      g[k] = Isa::equal(Isa::lookup_low_bits(signs, w.vector[k]), w.vector[k]);
     return Isa::bits(g);
   }
 };

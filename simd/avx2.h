@@ -92,8 +92,6 @@ struct avx2 {
     return _mm256_max_epi8(x, _mm256_setzero_si256());
   }
   SIMD_INLINE static vec add_saturated(vec a, vec b) { return _mm256_adds_epu8(a, b); }
-  SIMD_INLINE static vec either_bits(vec a, vec b) { return _mm256_or_si256(a, b); }
-  SIMD_INLINE static vec both_bits(vec a, vec b) { return _mm256_and_si256(a, b); }
   SIMD_INLINE static vec but_not(vec a, vec b) { return _mm256_andnot_si256(b, a); }
   SIMD_INLINE static vec top_bit_bytes(vec a) {
     return _mm256_cmpgt_epi8(_mm256_setzero_si256(), a);
@@ -206,7 +204,7 @@ struct avx2 {
     return _mm256_shuffle_epi8(table, index);
   }
   template <int k>
-  SIMD_INLINE static void store_block(void* p, vec a) {
+  SIMD_INLINE static void store_part(void* p, vec a) {
     _mm_storeu_si128(static_cast<__m128i*>(p), _mm256_extracti128_si256(a, k));
   }
 };

@@ -100,7 +100,7 @@ struct avx512 {
     return _mm512_shuffle_epi8(table, index);
   }
   template <int k>
-  SIMD_INLINE static void store_block(void* p, vec a) {
+  SIMD_INLINE static void store_part(void* p, vec a) {
     _mm_storeu_si128(static_cast<__m128i*>(p), _mm512_extracti32x4_epi32(a, k));
   }
 };

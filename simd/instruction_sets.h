@@ -3,7 +3,7 @@
 // once: its name, what its kernels are built for and how a processor is
 // seen to run them (set_declaration.h). The dispatcher (code_paths.h) and
 // every job's table of kernels are derived from this list alone. Adding a
-// set is its block here and its place in every_set, its primitives in
+// set is its declaration here and its place in every_set, its primitives in
 // simd/<name>.h, and its file in vector_kernels/, which checks them against
 // each job's concept (simd/vector_primitives.h, whose byte order they
 // present, int_stream/scan_primitives.h and

@@ -87,8 +87,6 @@ struct neon : vector_extension<uint8x16_t, uint16x8_t, uint32x4_t, uint64x2_t> {
     return vreinterpretq_u8_s8(vmaxq_s8(vreinterpretq_s8_u8(x), vdupq_n_s8(0)));
   }
   SIMD_INLINE static vec add_saturated(vec a, vec b) { return vqaddq_u8(a, b); }
-  SIMD_INLINE static vec either_bits(vec a, vec b) { return vorrq_u8(a, b); }
-  SIMD_INLINE static vec both_bits(vec a, vec b) { return vandq_u8(a, b); }
   SIMD_INLINE static vec but_not(vec a, vec b) { return vbicq_u8(a, b); }
   SIMD_INLINE static vec top_bit_bytes(vec a) {
     return vreinterpretq_u8_s8(vshrq_n_s8(vreinterpretq_s8_u8(a), 7));

@@ -83,8 +83,6 @@ struct sse4 {
   SIMD_INLINE static vec sub_bytes(vec a, vec b) { return _mm_sub_epi8(a, b); }
   SIMD_INLINE static vec no_negative_bytes(vec x) { return _mm_max_epi8(x, _mm_setzero_si128()); }
   SIMD_INLINE static vec add_saturated(vec a, vec b) { return _mm_adds_epu8(a, b); }
-  SIMD_INLINE static vec either_bits(vec a, vec b) { return _mm_or_si128(a, b); }
-  SIMD_INLINE static vec both_bits(vec a, vec b) { return _mm_and_si128(a, b); }
   SIMD_INLINE static vec but_not(vec a, vec b) { return _mm_andnot_si128(b, a); }
   SIMD_INLINE static vec top_bit_bytes(vec a) { return _mm_cmpgt_epi8(_mm_setzero_si128(), a); }
   template <int lane, int bytes>

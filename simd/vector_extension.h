@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // What the compiler's vector types give the primitives of a set written
-// with them (neon.h, vsx.h, zvector.h), which derive from it: the set's
-// vector types, its byte vector's lanes seen as other widths (the same
-// bytes, and no instruction), and the shifts of every lane by one count,
-// which the compiler makes an immediate shift where the count is a
-// constant. Included where the set's primitives are, inside its target
-// region where it has one.
+// with them, which derive from it: the set's vector types, its byte
+// vector's lanes seen as other widths (the same bytes, and no
+// instruction), and the shifts of every lane by one count, which the
+// compiler makes an immediate shift where the count is a constant.
+// Included where the set's primitives are, inside its target region where
+// it has one.
 #pragma once
 
 #include "simd/target_region.h"

@@ -37,7 +37,7 @@ concept vector_of = std::same_as<T, typename Set::vec>;
 template <class Set>
 concept vector_primitives = requires {
   // The vector, and its bytes: 16, 32 or 64, so that a 64-byte window
-  // is whole vectors and a vector whole 128-bit blocks.
+  // is whole vectors and a vector whole 128-bit parts.
   typename Set::vec;
   requires Set::width == 16 || Set::width == 32 || Set::width == 64;
 }

@@ -84,8 +84,6 @@ struct vsx : vector_extension<__vector unsigned char, __vector unsigned short,
     return reinterpret_cast<vec>(vec_max(reinterpret_cast<s8>(x), s8{}));
   }
   SIMD_INLINE static vec add_saturated(vec a, vec b) { return vec_adds(a, b); }
-  SIMD_INLINE static vec either_bits(vec a, vec b) { return vec_or(a, b); }
-  SIMD_INLINE static vec both_bits(vec a, vec b) { return vec_and(a, b); }
   SIMD_INLINE static vec but_not(vec a, vec b) { return vec_andc(a, b); }
   SIMD_INLINE static vec top_bit_bytes(vec a) {
     return reinterpret_cast<vec>(vec_cmplt(reinterpret_cast<s8>(a), s8{}));

@@ -88,8 +88,6 @@ struct zvector : vector_extension<__attribute__((vector_size(16))) unsigned char
     const vec sum = a + b;
     return sum | reinterpret_cast<vec>(sum < a);
   }
-  SIMD_INLINE static vec either_bits(vec a, vec b) { return a | b; }
-  SIMD_INLINE static vec both_bits(vec a, vec b) { return a & b; }
   SIMD_INLINE static vec but_not(vec a, vec b) { return a & ~b; }
   SIMD_INLINE static vec top_bit_bytes(vec a) {
     return reinterpret_cast<vec>(reinterpret_cast<s8>(a) >> 7);

@@ -13,21 +13,21 @@
 
 namespace subtree_sums {
 
-// store_block<k>: the 128-bit block k (below width / 16) of `a`, stored at
+// store_part<k>: the 128-bit part k (below width / 16) of `a`, stored at
 // `to`, where a vector has more than one; the kernels store a vector of one
-// block whole.
+// part whole.
 template <class P>
-concept stores_blocks = P::width == 16 || requires(void* to, typename P::vec a) {
-  { P::template store_block<0>(to, a) } -> std::same_as<void>;
+concept stores_parts = P::width == 16 || requires(void* to, typename P::vec a) {
+  { P::template store_part<0>(to, a) } -> std::same_as<void>;
 };
 
 template <class P>
-concept answer_primitives = simd::vector_primitives<P> && stores_blocks<P> &&
+concept answer_primitives = simd::vector_primitives<P> && stores_parts<P> &&
     requires(const void* from, const std::int32_t* values, typename P::vec a, typename P::vec b) {
   // The 64-bit words at `from`, each lane's least significant byte
   // first, as a little-endian load has them.
   { P::load_words64(from) } -> simd::vector_of<P>;
-  // The 16 bytes at `from` in every 128-bit block.
+  // The 16 bytes at `from` in every 128-bit part.
   { P::broadcast16(from) } -> simd::vector_of<P>;
   // All ones in each 64-bit lane where a > b, signed, else 0.
   { P::greater64(a, b) } -> simd::vector_of<P>;
@@ -36,12 +36,12 @@ concept answer_primitives = simd::vector_primitives<P> && stores_blocks<P> &&
   // The width / 8 values at `values`, each sign-extended to a 64-bit
   // lane.
   { P::widen32(values) } -> simd::vector_of<P>;
-  // Within each 128-bit block, the bytes of the low (high) halves of a
+  // Within each 128-bit part, the bytes of the low (high) halves of a
   // and b, interleaved, a's first.
   { P::zip_low8(a, b) } -> simd::vector_of<P>;
   { P::zip_high8(a, b) } -> simd::vector_of<P>;
   // Each byte of `b` (below 16) replaced by that byte of its 128-bit
-  // block of `a`.
+  // part of `a`.
   { P::lookup16(a, b) } -> simd::vector_of<P>;
 };
 

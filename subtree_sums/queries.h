@@ -27,7 +27,7 @@ namespace subtree_sums {
 // in one call whose lookups do not wait for each other, so that their
 // cache misses overlap with each other and with the writing of the
 // answers before them. A run's answers fit in the writer's room at once.
-static_assert(int_stream::run_length * longest_answer <= int_stream::writer_file_capacity);
+static_assert(int_stream::run_length * longest_answer <= int_stream::file_write_size);
 
 // Reads the query count q and then q node indices. For each index x it
 // writes x's answer, the text kept in t.answers.text[x], and one space, or

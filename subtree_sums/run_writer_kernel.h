@@ -20,29 +20,29 @@
 
 namespace subtree_sums {
 
-// Stores the 128-bit block k of `v` at `out`.
+// Stores the 128-bit part k of `v` at `out`.
 template <answer_primitives P, int k>
-SIMD_INLINE void store_block(char* out, typename P::vec v) {
+SIMD_INLINE void store_part(char* out, typename P::vec v) {
   if constexpr (P::width == 16) {
     P::store(out, v);
   } else {
-    P::template store_block<k>(out, v);
+    P::template store_part<k>(out, v);
   }
 }
 
-// Stores the slots of 128-bit block k of `even` and `odd`, the texts
-// texts[2k] and texts[2k + 1], and those of the blocks after it, each slot
-// at the end of the text before it; returns the end of the last text.
+// Stores the 128-bit parts k of `even` and `odd`, the texts texts[2k] and
+// texts[2k + 1], and those of the parts after them, each part at the end of
+// the text before it; returns the end of the last text.
 template <answer_primitives P, int k = 0>
-SIMD_INLINE char* store_slots(char* out, typename P::vec even, typename P::vec odd,
+SIMD_INLINE char* store_parts(char* out, typename P::vec even, typename P::vec odd,
                               const packed_answer* texts) {
   const packed_answer* pair = texts + 2 * static_cast<std::size_t>(k);
-  store_block<P, k>(out, even);
+  store_part<P, k>(out, even);
   out += packed_size(pair[0]);
-  store_block<P, k>(out, odd);
+  store_part<P, k>(out, odd);
   out += packed_size(pair[1]);
   if constexpr (k + 1 < static_cast<int>(P::width / 16))
-    return store_slots<P, k + 1>(out, even, odd, texts);
+    return store_parts<P, k + 1>(out, even, odd, texts);
   else
     return out;
 }
@@ -50,9 +50,9 @@ SIMD_INLINE char* store_slots(char* out, typename P::vec even, typename P::vec o
 // The texts of the P::width / 8 answers at `texts`, each answer's codes
 // (its bytes least significant first, as load_words64 presents them)
 // split into a byte each and made its text by one table lookup, in a
-// 16-byte slot of its own (the even answers of a 128-bit block in one
-// vector, the odd ones in another), stored where the text before it ends.
-// The slots reach 16 bytes from where each text starts.
+// 128-bit part of its own (the even answers in one vector, the odd ones in
+// another), stored where the text before it ends. The parts reach 16 bytes
+// from where each text starts.
 template <answer_primitives P>
 SIMD_INLINE char* put_group(char* out, const packed_answer* texts, typename P::vec chars) {
   using vec = typename P::vec;
@@ -62,7 +62,7 @@ SIMD_INLINE char* put_group(char* out, const packed_answer* texts, typename P::v
   const vec high = P::bit_and(P::shr16(text, 4), nibble);
   const vec even = P::lookup16(chars, P::zip_low8(low, high));
   const vec odd = P::lookup16(chars, P::zip_high8(low, high));
-  return store_slots<P>(out, even, odd, texts);
+  return store_parts<P>(out, even, odd, texts);
 }
 
 // A set's own run writer, where it has a better way than the one below:

@@ -100,11 +100,11 @@ TEST(SubtreeSums, BothProgramsRefuseAQueryAlikeWhereverItFallsAmongTheRuns) {
           input += i % 5 == 0 ? "\n" : " ";
           if (i < at) expected += i % 3 == 0 ? "0 " : "5 ";
         }
-        for (const std::size_t chunk :
+        for (const std::size_t read_size :
              {std::size_t{1}, std::size_t{7}, std::size_t{300}, int_stream::reader_capacity}) {
           SCOPED_TRACE(testing::Message()
-                       << p.name << ": " << token << " at " << at << ", chunk " << chunk);
-          const test_support::outcome o = run_on(p.run, input, chunk);
+                       << p.name << ": " << token << " at " << at << ", read size " << read_size);
+          const test_support::outcome o = run_on(p.run, input, read_size);
           EXPECT_EQ(o.out, expected);
           EXPECT_EQ(o.failure, "query " + std::to_string(at + 1) + ": " + why);
         }
@@ -128,12 +128,12 @@ TEST(SubtreeSums, BothProgramsStopAtAFailedReadKeepingEarlierAnswers) {
   // leaves that query cut short: it is not answered.
   const std::string input = "1 5 3 1 1 1";
   for (const program& p : both_programs) {
-    for (std::size_t chunk : {std::size_t{1}, int_stream::reader_capacity}) {
-      SCOPED_TRACE(std::string(p.name) + ", chunk " + std::to_string(chunk));
-      test_support::outcome o = run_on(p.run, input, chunk, {10, EIO});
+    for (std::size_t read_size : {std::size_t{1}, int_stream::reader_capacity}) {
+      SCOPED_TRACE(std::string(p.name) + ", read size " + std::to_string(read_size));
+      test_support::outcome o = run_on(p.run, input, read_size, {10, EIO});
       EXPECT_EQ(o.out, "5 5 ");
       EXPECT_EQ(o.failure, "read error: Input/output error");
-      o = run_on(p.run, input, chunk, {9, ENXIO});
+      o = run_on(p.run, input, read_size, {9, ENXIO});
       EXPECT_EQ(o.out, "5 ");
       EXPECT_EQ(o.failure, "read error: No such device or address");
     }

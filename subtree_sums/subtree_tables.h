@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// What a subtree-sum program works in: one block of fixed size, which a
+// What a subtree-sum program works in: one region of fixed size, which a
 // large forest's may have in huge pages.
 #pragma once
 
@@ -22,7 +22,7 @@ struct answer_table {
 };
 
 // The forest, the answers rendered from its sums, and the room beside
-// them. Nothing here is allocated: it is one block of fixed size, aligned
+// them. Nothing here is allocated: it is one region of fixed size, aligned
 // so that a large forest's can lie in huge pages. The room comes last: a
 // shallow forest touches only the starts of its arrays.
 struct alignas(huge_page_size) subtree_tables {

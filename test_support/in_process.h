@@ -28,19 +28,21 @@ struct input_failure {
   int error_number = 0;
 };
 
-// Runs `program(reader, writer, settings)` on `input`, fed `chunk` bytes
+// Runs `program(reader, writer, settings)` on `input`, fed `read_size` bytes
 // per read.
 template <class Program>
 outcome run_on(Program program, std::string_view input,
-               std::size_t chunk = int_stream::reader_capacity, input_failure failure = {},
+               std::size_t read_size = int_stream::reader_capacity, input_failure failure = {},
                const int_stream::run_settings& settings = {}) {
   auto in = std::make_unique<int_stream::int_reader>();
   auto w = std::make_unique<int_stream::int_writer>();
   outcome result;
   w->open_string(&result.out);
-  in->open_bytes(
-      {.bytes = input, .chunk = chunk, .good = failure.good, .failure = failure.error_number},
-      w.get());
+  in->open_bytes({.bytes = input,
+                  .read_size = read_size,
+                  .good = failure.good,
+                  .failure = failure.error_number},
+                 w.get());
   result.failure = program(*in, *w, settings);
   return result;
 }

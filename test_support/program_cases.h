@@ -28,10 +28,10 @@ struct program_case {
 // file's offset in the same place.
 template <class Program>
 void expect_case(Program program, const program_case& c, bool byte_by_byte = true) {
-  for (std::size_t chunk : {std::size_t{1}, int_stream::reader_capacity}) {
-    if (chunk == 1 && !byte_by_byte) continue;
-    SCOPED_TRACE(std::string(c.what) + ", chunk " + std::to_string(chunk));
-    const outcome o = run_on(program, c.input, chunk);
+  for (std::size_t read_size : {std::size_t{1}, int_stream::reader_capacity}) {
+    if (read_size == 1 && !byte_by_byte) continue;
+    SCOPED_TRACE(std::string(c.what) + ", read size " + std::to_string(read_size));
+    const outcome o = run_on(program, c.input, read_size);
     EXPECT_EQ(o.out, c.out);
     EXPECT_EQ(o.failure, c.failure);
   }

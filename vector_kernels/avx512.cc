@@ -136,7 +136,7 @@ struct permute_conversion {
                                       const window_masks& m, const window_carry& before,
                                       std::uint64_t /*token*/, std::uint64_t ends, std::size_t take,
                                       std::int32_t* values, std::size_t room) {
-    const __m512i values_now = _mm512_sub_epi8(text.part[0], zeros);
+    const __m512i values_now = _mm512_sub_epi8(text.vector[0], zeros);
     // The first digit of each run of digits, which every token has one of;
     // the run that the window before left open started at that window's
     // last first digit.
@@ -252,7 +252,7 @@ namespace subtree_sums {
 
 namespace {
 
-// Four answers to a vector, one to each 16-byte slot: byte b of slot s
+// Four answers to a vector, one to each 128-bit part: byte b of part s
 // is code b of answer First + s, the low nibble (from `low`, table index
 // below 64) or the high one (from `high`, index 64 and up) of its byte
 // b / 2.
@@ -261,34 +261,34 @@ constexpr simd::byte_table code_source([](int k) {
   const int b = k % 16;
   return (b % 2 == 0 ? 0 : 64) + 8 * (First + k / 16) + b / 2;
 });
-// The byte of each slot's answer that holds its size.
+// The byte of each part's answer that holds its size.
 template <int First>
 constexpr simd::byte_table size_source([](int k) { return 8 * (First + k / 16) + 7; });
-constexpr simd::byte_table slot_position([](int k) { return k % 16; });
+constexpr simd::byte_table place_in_part([](int k) { return k % 16; });
 
 // The texts of four answers, their codes made bytes by a byte permute and
-// then text by a table lookup, and the slots' unused ends squeezed out by
+// then text by a table lookup, and the parts' unused ends squeezed out by
 // byte compression: stored at `out`, up to 64 bytes on; returns their end.
 template <int First>
 SIMD_INLINE char* put_four(char* out, __m512i text, __m512i low, __m512i high, __m512i chars) {
   const __m512i codes =
       _mm512_permutex2var_epi8(low, _mm512_load_si512(code_source<First>.bytes), high);
   const __m512i sizes = _mm512_permutexvar_epi8(_mm512_load_si512(size_source<First>.bytes), text);
-  const __mmask64 keep = _mm512_cmplt_epu8_mask(_mm512_load_si512(slot_position.bytes), sizes);
+  const __mmask64 keep = _mm512_cmplt_epu8_mask(_mm512_load_si512(place_in_part.bytes), sizes);
   _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(keep, _mm512_shuffle_epi8(chars, codes)));
   return out + std::popcount(keep);
 }
 
 }  // namespace
 
-// The run writer: eight answers at a time, in two vectors of four slots
-// each, each squeezed into whole text by byte compression, which the other
-// sets lack. Each group's eight answers are loaded straight into the lanes
-// of one vector, after one vector test that all eight queries name slots
-// of the table, with no trip through memory (PERFORMANCE.md has what the
-// other ways cost). The next group's answers are loaded before this group
-// is written, so that their cache misses wait beside its writing, not
-// after it.
+// The run writer: eight answers at a time, in two vectors of four 128-bit
+// parts each, each squeezed into whole text by byte compression, which the
+// other sets lack. Each group's eight answers are loaded straight into the
+// lanes of one vector, after one vector test that all eight queries name
+// slots of the table, with no trip through memory (PERFORMANCE.md has what
+// the other ways cost). The next group's answers are loaded before this
+// group is written, so that their cache misses wait beside its writing,
+// not after it.
 template <>
 struct own_run_writer<simd::avx512> {
   static answers_written write(char* out, std::span<const packed_answer> table,
