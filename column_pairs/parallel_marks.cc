@@ -105,7 +105,7 @@ struct marks_job {
         sets(std::make_unique_for_overwrite<thread_sets[]>(threads)) {
     for (unsigned t = 0; t < threads; ++t) sets[t].cleared = false;
     // A chunk's tokens take two bytes each at the least: room for them all,
-    // grown only for a chunk that a long token stretches. One block for
+    // grown only for a chunk that a long token stretches. One allocation for
     // every slot, untouched until a thread reads into it: one mapping for
     // the job, not one for each slot, since giving one back stops every
     // thread to flush its view of the memory.

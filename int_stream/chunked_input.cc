@@ -78,7 +78,7 @@ struct chunk_run {
   std::uint64_t resume;  // written by the take's holder, read once every thread is done
   std::unique_ptr<entry[]> entries;
   std::unique_ptr<thread_slots[]> slots;
-  // Each thread's reader of its chunks, in one block: one mapping for the
+  // Each thread's reader of its chunks, in one allocation: one mapping for the
   // job, not one for each thread, since giving one back stops every
   // thread to flush its view of the memory.
   std::unique_ptr<int_reader[]> readers;

@@ -96,7 +96,7 @@ std::int64_t answer_in_chunks(int_stream::int_reader& in, int_stream::int_writer
   job.slots.resize(int_stream::chunk_slots(plan.threads));
   // Room for twice a chunk's bytes, which answers of up to eleven
   // characters after queries of at least five take: grown, and kept, only
-  // where a chunk needs more. One block for every slot, untouched until a
+  // where a chunk needs more. One allocation for every slot, untouched until a
   // thread writes into it: one mapping for the job, not one for each slot,
   // since giving one back stops every thread to flush its view of the
   // memory.
