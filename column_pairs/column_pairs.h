@@ -39,20 +39,21 @@ inline bool grid_cell(std::int32_t row, std::int32_t column, std::uint32_t& cell
 }
 
 // Sets to `mark` the cell that each of the `pairs` pairs (row, column) of
-// `values` names, in order, up to the first pair that names none; returns
+// `values` (32-bit values, or bytes) names, in order, up to the first pair
+// that names none; returns
 // how many it set, `pairs` where each named one. The cells a batch names
 // are reckoned in 32 bits, a loop the compiler can vectorize, where every
 // row and column lies within 2^20 of 0 and so none can wrap; the first
 // batch that holds another, or a pair that names no cell, is gone over
 // pair by pair with grid_cell.
-template <class Cell>
-std::size_t mark_cells(const std::int32_t* values, std::size_t pairs, Cell* cells, Cell mark) {
+template <class Cell, class Value>
+std::size_t mark_cells(const Value* values, std::size_t pairs, Cell* cells, Cell mark) {
   constexpr std::size_t batch = 64;
   constexpr std::uint32_t near = std::uint32_t{1} << 20;
   std::uint32_t at[batch];
   for (std::size_t done = 0; done < pairs; done += batch) {
     const std::size_t n = std::min(batch, pairs - done);
-    const std::int32_t* const v = values + 2 * done;
+    const Value* const v = values + 2 * done;
     std::uint32_t spread = 0;  // each row and column, moved up by `near`, or'ed
     std::uint32_t outside = 0;
     for (std::size_t j = 0; j < n; ++j) {

@@ -37,6 +37,8 @@ TEST(ColumnPairs, CountsPairsDownEachScannedColumn) {
           {"the last row and column of the grid", "105 105 1 1  103 104  104 104", "1", ""},
           {"a column past 104 names the cell at its flat position", "3 1 1 1  0 105  2 0", "1", ""},
           {"a negative column can too", "3 1 1 1  2 -105  2 0", "1", ""},
+          {"a column past 255 names its cell wherever it falls among small ones",
+           "5 4 12 2  1 0 2 0 1 2 1 3 2 2 2 3 3 2 3 3 0 316 1 2 2 2 3 3  4 1 3 0", "2", ""},
           {"text after the last mark is never read", "2 2 0 0 garbage", "0", ""},
       });
 }
@@ -227,6 +229,36 @@ TEST(ColumnPairs, MarksTheCellsOfPairsUpToTheFirstThatNamesNone) {
       EXPECT_EQ(mark_cells(values.data(), pairs, cells.data(), 2), stop)
           << row << ", " << column << " at " << place;
       EXPECT_EQ(cells, expected) << row << ", " << column << " at " << place;
+    }
+  }
+}
+
+// A pair may name its cell with a column far past the grid's side, or a
+// negative one, wherever in a chunk of many values it falls: the threads
+// count as one thread does.
+TEST(ColumnPairs, ThreadsPlaceMarksOfAnyColumnWhereverTheyFallInAChunk) {
+  for (const int every : {7, 101, 997}) {
+    std::string input = "105 105 3000 3000\n";
+    for (int i = 0; i < 6000; ++i) {
+      int row = (i * 7 + i / 13) % 105;
+      int column = (i * 11 + i / 5) % 105;
+      if (i % every == every - 1 && row >= 3) {  // the same cell, three rows up
+        row -= 3;
+        column += 3 * 105;
+      } else if (i % every == every / 2 && row + 2 < 105) {  // two rows down
+        row += 2;
+        column -= 2 * 105;
+      }
+      input += std::to_string(row) + " " + std::to_string(column) + (i % 4 == 0 ? "\n" : " ");
+    }
+    SCOPED_TRACE("a far column every " + std::to_string(every) + " marks");
+    const test_support::outcome alone = test_support::run_on(run_column_pairs, input);
+    ASSERT_EQ(alone.failure, "");
+    for (const std::size_t chunk : {std::size_t{1024}, std::size_t{5000}}) {
+      const test_support::outcome shared =
+          test_support::run_on_file(run_column_pairs, input, {.threads = 4, .chunk_size = chunk});
+      EXPECT_EQ(shared.failure, "") << chunk;
+      EXPECT_EQ(shared.out, alone.out) << chunk;
     }
   }
 }

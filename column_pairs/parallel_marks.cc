@@ -35,11 +35,14 @@ struct cell_set {
 // them: how many values of the lists came before, the row of a pair that
 // the chunk before began, and where that chunk lies.
 struct marked_chunk {
-  // The first `count` of `capacity`, left unset until read: in the job's
-  // room, or where a chunk needed more, in `grown`.
-  std::int32_t* values = nullptr;
-  std::unique_ptr<std::int32_t[]> grown;
-  std::size_t capacity = 0;
+  // The first `count` values, as bytes in the job's room while every one
+  // of them lies from 0 to 255, as marks inside the grid do, and as 32-bit
+  // values in `wide` once one does not (or the room is full): bytes keep a
+  // thread's slots in its own cache, beside the block it reads.
+  std::uint8_t* bytes = nullptr;
+  std::size_t room = 0;
+  bool is_wide = false;
+  std::vector<std::int32_t> wide;
   std::size_t count = 0;
   bool whole = false;  // whether every token was a value
   std::int64_t placed = 0;
@@ -48,15 +51,32 @@ struct marked_chunk {
   int_stream::chunk_place before{0, 0};
   std::uint64_t index = 0;  // the chunk's place in the order of takes
 
-  // Room for at least `least` values, the first `used` of them kept.
-  void grow(std::size_t used, std::size_t least) {
-    const std::size_t size = std::max(least, 2 * capacity);
-    auto more = std::make_unique_for_overwrite<std::int32_t[]>(size);
-    if (used > 0) std::copy(values, values + used, more.get());
-    grown = std::move(more);
-    values = grown.get();
-    capacity = size;
+  void clear() {
+    count = 0;
+    is_wide = false;
+    wide.clear();
   }
+
+  // Keeps the `got` values of `run` after those kept.
+  void keep(const std::int32_t* run, std::size_t got) {
+    if (!is_wide) {
+      std::uint32_t high = 0;  // the values' bits or'ed: above 255 where one is
+      for (std::size_t j = 0; j < got; ++j) high |= static_cast<std::uint32_t>(run[j]);
+      if (high <= 255 && count + got <= room) {
+        // Through a local: a byte's store could otherwise change any field.
+        std::uint8_t* const to = bytes + count;
+        for (std::size_t j = 0; j < got; ++j) to[j] = static_cast<std::uint8_t>(run[j]);
+        count += got;
+        return;
+      }
+      wide.assign(bytes, bytes + count);
+      is_wide = true;
+    }
+    wide.insert(wide.end(), run, run + got);
+    count += got;
+  }
+
+  std::int32_t last() const { return is_wide ? wide.back() : std::int32_t{bytes[count - 1]}; }
 };
 
 // Where the token that ends the values of `place` begins: before its
@@ -105,22 +125,22 @@ struct marks_job {
         sets(std::make_unique_for_overwrite<thread_sets[]>(threads)) {
     for (unsigned t = 0; t < threads; ++t) sets[t].cleared = false;
     // A chunk's tokens take two bytes each at the least: room for them all,
-    // grown only for a chunk that a long token stretches. One allocation for
-    // every slot, untouched until a thread reads into it: one mapping for
-    // the job, not one for each slot, since giving one back stops every
-    // thread to flush its view of the memory.
+    // but where a long token stretches a chunk. One allocation for every
+    // slot, untouched until a thread reads into it: one mapping for the
+    // job, not one for each slot, since giving one back stops every thread
+    // to flush its view of the memory.
     const std::size_t each = chunk_size / 2 + int_stream::run_length;
-    room = std::make_unique_for_overwrite<std::int32_t[]>(each * slots.size());
+    room = std::make_unique_for_overwrite<std::uint8_t[]>(each * slots.size());
     for (std::size_t i = 0; i < slots.size(); ++i) {
-      slots[i].values = room.get() + i * each;
-      slots[i].capacity = each;
+      slots[i].bytes = room.get() + i * each;
+      slots[i].room = each;
     }
   }
 
   int fd;
   std::int64_t boundary;  // the first value of the second list
   std::int64_t total;     // the values of both lists
-  std::unique_ptr<std::int32_t[]> room;
+  std::unique_ptr<std::uint8_t[]> room;
   std::vector<marked_chunk> slots;
   // Each thread's sets, by list, cleared by the thread as it first places
   // a pair: so that no thread waits for the pages of all of them.
@@ -143,20 +163,15 @@ struct marks_job {
   static void work(void* self, std::size_t slot, int_stream::int_reader& in) {
     marked_chunk& c = static_cast<marks_job*>(self)->slots[slot];
     c.whole = false;
-    c.count = 0;
-    // Read straight into the chunk's values, which grow, and keep, what
-    // room they need.
-    std::size_t used = 0;
+    c.clear();
+    std::int32_t run[int_stream::run_length];
     for (;;) {
-      if (c.capacity < used + int_stream::run_length) c.grow(used, used + int_stream::run_length);
       std::size_t got = 0;
-      const int_stream::read_status s =
-          in.read_run_into(c.values + used, int_stream::run_length, got);
+      const int_stream::read_status s = in.read_run_into(run, int_stream::run_length, got);
       if (s == int_stream::read_status::end_of_input) break;
       if (s != int_stream::read_status::ok) return;
-      used += got;
+      c.keep(run, got);
     }
-    c.count = used;
     c.whole = true;
   }
 
@@ -183,7 +198,7 @@ struct marks_job {
     c.index = job.takes++;
     if (count == 0) return std::nullopt;  // whitespace alone
     job.placed += count;
-    job.row = c.values[c.count - 1];
+    job.row = c.last();
     job.before = at;
     return std::nullopt;
   }
@@ -214,13 +229,16 @@ struct marks_job {
 
   // finish's placing; false at a pair outside the grid.
   bool place_pairs(const marked_chunk& c, std::array<cell_set, 2>& sets) const {
-    const std::int32_t* const v = c.values;
+    return c.is_wide ? place_pairs(c, c.wide.data(), sets) : place_pairs(c, c.bytes, sets);
+  }
+  template <class Value>
+  bool place_pairs(const marked_chunk& c, const Value* v, std::array<cell_set, 2>& sets) const {
     const std::size_t size = c.count;
     std::int64_t k = c.placed;  // the list value that v[i] is
     std::size_t i = 0;
     std::uint32_t cell = 0;
     if (k % 2 == 1) {
-      if (!grid_cell(c.row, v[0], cell)) return false;
+      if (!grid_cell(c.row, std::int32_t{v[0]}, cell)) return false;
       sets[k - 1 < boundary ? 0 : 1].named[cell] = 1;
       i = 1;
       ++k;
