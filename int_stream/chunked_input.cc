@@ -95,7 +95,7 @@ struct chunk_run {
         readers(std::make_unique_for_overwrite<int_reader[]>(t)) {}
 
   // Tells thread `t` that something was handed it, waking it if it sleeps.
-  void hand(unsigned t) { slots[t].handed.move_on(); }
+  void hand(unsigned t) const { slots[t].handed.move_on(); }
 
   void stop() {
     stopped.store(true, std::memory_order_seq_cst);

@@ -72,7 +72,7 @@ struct summing_job {
     job.sum_taken += r.sum;
     return std::nullopt;
   }
-  static bool finish(void* self, std::size_t slot, unsigned) {
+  static bool finish(void* self, std::size_t slot, unsigned /*thread*/) {
     auto& job = *static_cast<summing_job*>(self);
     result& r = job.slots[slot];
     if (!r.taken || r.finished) job.finished_twice.fetch_add(1);
