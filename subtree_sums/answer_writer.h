@@ -33,10 +33,12 @@ inline packed_answer answer_in(std::span<const packed_answer> table, std::int32_
 // many it found: the lookups of the writers that write a run's texts from
 // memory, all before any is written, so that the loads do not wait for
 // each other and their misses overlap. Never inlined: in a function of its
-// own, the loop keeps everything it needs in registers.
-[[gnu::noinline]] inline std::size_t look_up_answers(std::span<const packed_answer> table,
-                                                     std::span<const std::int32_t> queries,
-                                                     packed_answer* texts) {
+// own, the loop keeps everything it needs in registers. Aligned to 64
+// bytes, so that where the linker happens to place it does not decide how
+// fast its loop runs.
+[[gnu::noinline, gnu::aligned(64)]] inline std::size_t look_up_answers(
+    std::span<const packed_answer> table, std::span<const std::int32_t> queries,
+    packed_answer* texts) {
   std::size_t found = 0;
   for (; found < queries.size(); ++found) {
     const packed_answer text = answer_in(table, queries[found]);
