@@ -40,12 +40,11 @@ inline bool grid_cell(std::int32_t row, std::int32_t column, std::uint32_t& cell
 
 // Sets to `mark` the cell that each of the `pairs` pairs (row, column) of
 // `values` (32-bit values, or bytes) names, in order, up to the first pair
-// that names none; returns
-// how many it set, `pairs` where each named one. The cells a batch names
-// are reckoned in 32 bits, a loop the compiler can vectorize, where every
-// row and column lies within 2^20 of 0 and so none can wrap; the first
-// batch that holds another, or a pair that names no cell, is gone over
-// pair by pair with grid_cell.
+// that names none; returns how many it set, `pairs` where each named one.
+// The cells a batch names are reckoned in 32 bits, a loop the compiler can
+// vectorize, where every row and column lies within 2^20 of 0 and so none
+// can wrap; a batch that holds another, or a pair that names no cell, is
+// gone over pair by pair with grid_cell.
 template <class Cell, class Value>
 std::size_t mark_cells(const Value* values, std::size_t pairs, Cell* cells, Cell mark) {
   constexpr std::size_t batch = 64;

@@ -58,13 +58,13 @@ struct chunk_run {
   // into (only the thread clears these, and the taker sets them), and
   // those taken and to be finished; and a count of what has been handed it,
   // which it sleeps on.
+  static_assert(slots_per_thread < 32);
+  static constexpr std::uint32_t all_free = (1U << slots_per_thread) - 1;
   struct alignas(64) thread_slots {
-    std::atomic<std::uint32_t> free{(1U << slots_per_thread) - 1};
+    std::atomic<std::uint32_t> free{all_free};
     std::atomic<std::uint32_t> to_finish{0};
     wake_count handed;
   };
-  static constexpr std::uint32_t all_free = (1U << slots_per_thread) - 1;
-  static_assert(slots_per_thread <= 32);
 
   const chunk_plan& plan;
   const chunk_job& job;
