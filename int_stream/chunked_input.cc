@@ -12,6 +12,7 @@
 
 #include "int_stream/byte_classes.h"
 #include "int_stream/cpu_count.h"
+#include "int_stream/store_before_loads.h"
 
 namespace int_stream {
 
@@ -131,7 +132,7 @@ struct chunk_run {
           stop();
         }
       }
-      taking.store(false, std::memory_order_seq_cst);
+      store_before_loads(taking, false);
       // A chunk put while this thread held the take found it held, and
       // left it to this one: look again.
       if (stopped.load(std::memory_order_seq_cst)) return;
@@ -306,7 +307,7 @@ std::uint64_t run_chunks(chunk_threads& threads, const chunk_plan& plan, const c
   // Every chunk is claimed once this thread is done, but others may still
   // be at work, taking or finishing; a helper that comes later finds no
   // job.
-  threads.run_.store(nullptr, std::memory_order_seq_cst);
+  store_before_loads<chunk_run*>(threads.run_, nullptr);
   for (;;) {
     const std::uint32_t seen = threads.left_.seen();
     if (threads.active_.load(std::memory_order_seq_cst) == 0) break;

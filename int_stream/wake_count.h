@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "int_stream/store_before_loads.h"
+
 namespace int_stream {
 
 // Moving the count on costs an atomic add, and a lock and a wake-up only
@@ -29,7 +31,7 @@ class wake_count {
   // Sleeps while the count is still `seen`.
   void sleep_while(std::uint32_t seen) {
     std::unique_lock<std::mutex> held(lock_);
-    sleeping_.store(true, std::memory_order_seq_cst);
+    store_before_loads(sleeping_, true);
     while (count_.load(std::memory_order_seq_cst) == seen) wake_.wait(held);
     sleeping_.store(false, std::memory_order_relaxed);
   }
