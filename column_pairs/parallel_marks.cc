@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "int_stream/byte_classes.h"
+#include "int_stream/kept_room.h"
 
 namespace column_pairs {
 
@@ -122,17 +123,16 @@ struct marks_job {
         boundary(first_values),
         total(values),
         slots(int_stream::chunk_slots(threads)),
-        sets(std::make_unique_for_overwrite<thread_sets[]>(threads)) {
+        sets(int_stream::room_for<marks_job, thread_sets>().get(threads)) {
     for (unsigned t = 0; t < threads; ++t) sets[t].cleared = false;
     // A chunk's tokens take two bytes each at the least: room for them all,
-    // but where a long token stretches a chunk. One allocation for every
-    // slot, untouched until a thread reads into it: one mapping for the
-    // job, not one for each slot, since giving one back stops every thread
-    // to flush its view of the memory.
+    // but where a long token stretches a chunk. One room for every slot,
+    // untouched until a thread reads into it, and kept for the process's
+    // next job, as are the threads' sets.
     const std::size_t each = chunk_size / 2 + int_stream::run_length;
-    room = std::make_unique_for_overwrite<std::uint8_t[]>(each * slots.size());
+    std::uint8_t* room = int_stream::room_for<marks_job, std::uint8_t>().get(each * slots.size());
     for (std::size_t i = 0; i < slots.size(); ++i) {
-      slots[i].bytes = room.get() + i * each;
+      slots[i].bytes = room + i * each;
       slots[i].room = each;
     }
   }
@@ -140,7 +140,6 @@ struct marks_job {
   int fd;
   std::int64_t boundary;  // the first value of the second list
   std::int64_t total;     // the values of both lists
-  std::unique_ptr<std::uint8_t[]> room;
   std::vector<marked_chunk> slots;
   // Each thread's sets, by list, cleared by the thread as it first places
   // a pair: so that no thread waits for the pages of all of them.
@@ -148,7 +147,7 @@ struct marks_job {
     std::array<cell_set, 2> lists;
     bool cleared;
   };
-  std::unique_ptr<thread_sets[]> sets;
+  thread_sets* sets;                     // kept for the process's next job
   std::int64_t placed = 0;               // values taken
   std::int32_t row = 0;                  // where `placed` is odd, the row of the pair begun
   int_stream::chunk_place before{0, 0};  // the last chunk taken

@@ -8,11 +8,14 @@
 #include <bit>
 #include <cerrno>
 #include <memory>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "int_stream/byte_classes.h"
 #include "int_stream/cpu_count.h"
 #include "int_stream/store_before_loads.h"
+#include "int_stream/wake_count.h"
 
 namespace int_stream {
 
@@ -79,12 +82,9 @@ struct chunk_run {
   std::uint64_t resume;  // written by the take's holder, read once every thread is done
   std::unique_ptr<entry[]> entries;
   std::unique_ptr<thread_slots[]> slots;
-  // Each thread's reader of its chunks, in one allocation: one mapping for the
-  // job, not one for each thread, since giving one back stops every
-  // thread to flush its view of the memory.
-  std::unique_ptr<int_reader[]> readers;
+  int_reader* readers;  // each thread's reader of its chunks, kept by the pool
 
-  chunk_run(const chunk_plan& p, const chunk_job& j, unsigned t)
+  chunk_run(const chunk_plan& p, const chunk_job& j, unsigned t, int_reader* r)
       : plan(p),
         job(j),
         threads(t),
@@ -93,7 +93,7 @@ struct chunk_run {
         resume(p.end),
         entries(std::make_unique<entry[]>(ring)),
         slots(std::make_unique<thread_slots[]>(t)),
-        readers(std::make_unique_for_overwrite<int_reader[]>(t)) {}
+        readers(r) {}
 
   // Tells thread `t` that something was handed it, waking it if it sleeps.
   void hand(unsigned t) const { slots[t].handed.move_on(); }
@@ -245,74 +245,129 @@ std::optional<chunk_plan> plan_chunks(const int_reader& in, const run_settings& 
 }
 
 std::optional<chunk_plan> chunk_threads::plan(const int_reader& in) const {
-  if (helpers_.empty()) return std::nullopt;
+  if (size_ <= 1) return std::nullopt;
   return with_threads(rest_plan(in, chunk_size_, by_default_), size());
 }
 
-chunk_threads::chunk_threads(const int_reader& in, const run_settings& settings)
-    : chunk_size_(settings.chunk_size), by_default_(settings.threads == 0) {
-  const std::optional<chunk_plan> plan = plan_chunks(in, settings);
-  if (!plan) return;
-  planned_ = plan->threads;
-  bells_ = std::make_unique<bell[]>(planned_);
-  for (unsigned t = 1; t < planned_; ++t) {
-    try {
-      helpers_.emplace_back(&chunk_threads::serve, this, t);
-    } catch (const std::system_error&) {
-      break;  // the threads there are do the work
+namespace {
+
+// The process's helpers, and what a job shares with them. Never destroyed:
+// the helpers sleep on it until the process ends.
+class helper_pool {
+ public:
+  // The most threads a job may have, the caller's among them.
+  static constexpr unsigned most = 1024;
+
+  // Starts helpers until there are `wanted` threads with the caller's, or
+  // until one cannot be started; returns how many there are.
+  unsigned grow_to(unsigned wanted) {
+    const std::lock_guard<std::mutex> held(growing_);
+    wanted = std::min(wanted, most);
+    for (unsigned t = started_.load(std::memory_order_relaxed); t < wanted; ++t) {
+      bells_[t] = std::make_unique<bell>();
+      try {
+        std::thread(&helper_pool::serve, this, t).detach();
+      } catch (const std::system_error&) {
+        break;  // the threads there are do the work
+      }
+      started_.store(t + 1, std::memory_order_release);
+    }
+    return started_.load(std::memory_order_relaxed);
+  }
+
+  // Runs `run` on its threads, this one and helpers 1 to run.threads - 1,
+  // until every chunk is claimed and each helper that joined it has left.
+  void run_job(chunk_run& run) {
+    job_threads_.store(run.threads, std::memory_order_release);
+    run_.store(&run, std::memory_order_seq_cst);
+    ring(1);
+    run.work(0);
+    // Every chunk is claimed once this thread is done, but others may still
+    // be at work, taking or finishing; a helper that comes later finds no
+    // job.
+    store_before_loads<chunk_run*>(run_, nullptr);
+    for (;;) {
+      const std::uint32_t seen = left_.seen();
+      if (active_.load(std::memory_order_seq_cst) == 0) break;
+      left_.sleep_while(seen);
     }
   }
-}
 
-chunk_threads::~chunk_threads() {
-  if (helpers_.empty()) return;
-  ending_.store(true, std::memory_order_release);
-  ring(1);
-  for (std::thread& t : helpers_) t.join();
-}
-
-void chunk_threads::ring(unsigned index) {
-  if (index >= planned_) return;  // a helper never meant
-  bells_[index].rung.move_on();
-}
-
-void chunk_threads::serve(unsigned index) {
-  std::uint32_t heard = 0;
-  for (;;) {
-    bells_[index].rung.sleep_while(heard);
-    heard = bells_[index].rung.seen();
-    // The end is looked at before the helpers below are rung, so that they
-    // are rung again after it, however it falls between.
-    const bool end = ending_.load(std::memory_order_acquire);
-    ring(2 * index);
-    ring(2 * index + 1);
-    if (end) return;
-    // Counted in before the job is looked at, so that run_chunks, which
-    // takes the job away before it waits for the count to fall to 0,
-    // either sees this helper counted or is seen to have taken it.
-    active_.fetch_add(1, std::memory_order_seq_cst);
-    if (chunk_run* run = run_.load(std::memory_order_seq_cst);
-        run != nullptr && index < run->threads)
-      run->work(index);
-    active_.fetch_sub(1, std::memory_order_seq_cst);
-    left_.move_on();
+  // `threads` readers, kept from job to job. Only the job's threads use them.
+  int_reader* readers(unsigned threads) {
+    if (threads > reader_count_) {
+      readers_ = std::make_unique_for_overwrite<int_reader[]>(threads);
+      reader_count_ = threads;
+    }
+    return readers_.get();
   }
+
+  // One job at a time: held by the thread that runs it.
+  std::mutex job;
+
+ private:
+  // What wakes a helper: a count that each job moves on.
+  struct alignas(64) bell {
+    wake_count rung;
+  };
+
+  void ring(unsigned index) {
+    if (index < job_threads_.load(std::memory_order_acquire)) bells_[index]->rung.move_on();
+  }
+
+  void serve(unsigned index) {
+    bell& mine = *bells_[index];
+    std::uint32_t heard = 0;
+    for (;;) {
+      mine.rung.sleep_while(heard);
+      heard = mine.rung.seen();
+      ring(2 * index);
+      ring(2 * index + 1);
+      // Counted in before the job is looked at, so that run_job, which
+      // takes the job away before it waits for the count to fall to 0,
+      // either sees this helper counted or is seen to have taken it.
+      active_.fetch_add(1, std::memory_order_seq_cst);
+      if (chunk_run* run = run_.load(std::memory_order_seq_cst);
+          run != nullptr && index < run->threads)
+        run->work(index);
+      active_.fetch_sub(1, std::memory_order_seq_cst);
+      left_.move_on();
+    }
+  }
+
+  // By helper, from 1; each set before the helper is counted started.
+  std::unique_ptr<bell> bells_[most];
+  std::atomic<unsigned> started_{1};      // the helpers started, and the caller
+  std::atomic<unsigned> job_threads_{0};  // the job's threads: those it rings
+  std::atomic<chunk_run*> run_{nullptr};  // the job being run, if any
+  std::atomic<unsigned> active_{0};       // helpers on a job now
+  wake_count left_;                       // moved on as each helper leaves a job
+  std::mutex growing_;
+  std::unique_ptr<int_reader[]> readers_;
+  unsigned reader_count_ = 0;
+};
+
+helper_pool& pool() {
+  static helper_pool* const p = new helper_pool;
+  return *p;
+}
+
+}  // namespace
+
+chunk_threads::chunk_threads(const int_reader& in, const run_settings& settings)
+    : chunk_size_(settings.chunk_size), by_default_(settings.threads == 0) {
+  // The pool may hold more helpers, from an earlier run: this one has no
+  // more than it planned.
+  if (const std::optional<chunk_plan> plan = plan_chunks(in, settings))
+    size_ = std::min(plan->threads, pool().grow_to(plan->threads));
 }
 
 std::uint64_t run_chunks(chunk_threads& threads, const chunk_plan& plan, const chunk_job& job) {
-  chunk_run run(plan, job, std::min(plan.threads, threads.size()));
-  threads.run_.store(&run, std::memory_order_seq_cst);
-  threads.ring(1);
-  run.work(0);
-  // Every chunk is claimed once this thread is done, but others may still
-  // be at work, taking or finishing; a helper that comes later finds no
-  // job.
-  store_before_loads<chunk_run*>(threads.run_, nullptr);
-  for (;;) {
-    const std::uint32_t seen = threads.left_.seen();
-    if (threads.active_.load(std::memory_order_seq_cst) == 0) break;
-    threads.left_.sleep_while(seen);
-  }
+  helper_pool& p = pool();
+  const std::lock_guard<std::mutex> held(p.job);
+  const unsigned t = std::min(plan.threads, threads.size());
+  chunk_run run(plan, job, t, p.readers(t));
+  p.run_job(run);
   return run.resume;
 }
 

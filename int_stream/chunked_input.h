@@ -5,17 +5,12 @@
 // at a time, while later chunks are worked on.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
-#include <thread>
-#include <vector>
 
 #include "int_stream/int_reader.h"
 #include "int_stream/run_settings.h"
-#include "int_stream/wake_count.h"
 
 namespace int_stream {
 
@@ -82,21 +77,27 @@ struct chunk_job {
 
 struct chunk_run;
 
-// The threads that share a file's chunks, started as a program begins,
-// where the rest of its input may be shared at all, so that they are
-// running by the time the values to share come; idle until given a job.
-// A job wakes the first of them, and each woken one the next two: so no
-// thread waits for all the others to be woken.
+// The threads that share a file's chunks: the caller's, and helpers from
+// one pool for the whole process, started as the first program run that
+// may share its input begins (so that they are running by the time the
+// values to share come), and kept, asleep between jobs, until the process
+// ends. Later runs, in-process, reuse them and start only those they lack.
+// Nothing is joined or given back as a run ends: every thread and the
+// memory they touched go at once with the process, where giving them back
+// one by one while the others live stops every thread to flush its view
+// of the memory. A job wakes the first helper, and each woken one the next
+// two: so no thread waits for all the others to be woken. One job runs at
+// a time in a process.
 class chunk_threads {
  public:
-  // Starts plan_chunks(in, settings)'s threads less one, where it plans.
+  // Makes sure that plan_chunks(in, settings)'s threads less one are
+  // started, where it plans.
   chunk_threads(const int_reader& in, const run_settings& settings);
-  ~chunk_threads();
   chunk_threads(const chunk_threads&) = delete;
   chunk_threads& operator=(const chunk_threads&) = delete;
 
   // How many threads a job may have, this one among them.
-  unsigned size() const { return static_cast<unsigned>(helpers_.size()) + 1; }
+  unsigned size() const { return size_; }
 
   // The plan for the rest of what `in` reads now, by these threads and in
   // the chunks of the settings they were started with, where it is still
@@ -104,24 +105,9 @@ class chunk_threads {
   std::optional<chunk_plan> plan(const int_reader& in) const;
 
  private:
-  friend std::uint64_t run_chunks(chunk_threads& threads, const chunk_plan& plan,
-                                  const chunk_job& job);
-  void serve(unsigned index);
-  void ring(unsigned index);
-
-  // What wakes helper i: a count that each job, and the end, moves on.
-  struct alignas(64) bell {
-    wake_count rung;
-  };
-  std::unique_ptr<bell[]> bells_;         // by helper, from 1
-  unsigned planned_ = 1;                  // the helpers meant, and this thread
-  std::atomic<chunk_run*> run_{nullptr};  // the job being run, if any
-  std::atomic<unsigned> active_{0};       // helpers on a job now
-  wake_count left_;                       // moved on as each helper leaves a job
-  std::atomic<bool> ending_{false};
+  unsigned size_ = 1;  // the helpers there are for this run, and this thread
   std::size_t chunk_size_ = 1;
   bool by_default_ = false;  // whether the settings left the number to the file
-  std::vector<std::thread> helpers_;
 };
 
 // Runs `job` over every chunk of `plan` that holds bytes, on up to

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -129,6 +130,36 @@ TEST(ChunkedInput, TakesEveryChunkOnceInOrderAndStopsWhereATakeHalts) {
       }
     }
   }
+}
+
+// The helpers stay for the process: a later run reuses them, starting only
+// those it lacks, and keeps to the threads it was allowed, however many an
+// earlier run left.
+TEST(ChunkedInput, LaterRunsReuseTheHelpersAndKeepToTheirOwnNumber) {
+  const auto tasks = [] {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& t : std::filesystem::directory_iterator("/proc/self/task"))
+      ++n;
+    return n;
+  };
+  const auto run = [](unsigned threads) {
+    numbered_file file(2000);
+    chunk_threads pool(*file.reader, {.threads = threads, .chunk_size = 64});
+    const std::optional<chunk_plan> plan = pool.plan(*file.reader);
+    EXPECT_EQ(pool.size(), threads);
+    EXPECT_TRUE(plan && plan->threads == threads);
+    if (!plan) return;
+    summing_job job;
+    job.slots.resize(chunk_slots(plan->threads));
+    run_chunks(pool, *plan, {&job, &summing_job::work, &summing_job::take, nullptr});
+    EXPECT_EQ(job.sum_taken, std::int64_t{2000} * 2001 / 2);
+  };
+  run(6);
+  const std::size_t after_first = tasks();
+  run(6);
+  run(2);
+  run(5);
+  EXPECT_EQ(tasks(), after_first);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "int_stream/kept_room.h"
 #include "subtree_sums/answer_writer.h"
 
 namespace subtree_sums {
@@ -46,7 +47,6 @@ struct query_job {
   const answer_chars& chars;
   std::int64_t q;
   answer_run_writer write = best_answer_writer();
-  std::unique_ptr<char[]> room;
   std::vector<answered_chunk> slots;
   std::int64_t answered = 0;  // queries taken, all written
 
@@ -92,18 +92,16 @@ std::int64_t answer_in_chunks(int_stream::int_reader& in, int_stream::int_writer
                               const int_stream::chunk_plan& plan,
                               std::span<const packed_answer> table, const answer_chars& chars,
                               std::int32_t q) {
-  query_job job{out, table, chars, q, best_answer_writer(), {}, {}, 0};
+  query_job job{out, table, chars, q, best_answer_writer(), {}, 0};
   job.slots.resize(int_stream::chunk_slots(plan.threads));
   // Room for twice a chunk's bytes, which answers of up to eleven
   // characters after queries of at least five take: grown, and kept, only
-  // where a chunk needs more. One allocation for every slot, untouched until a
-  // thread writes into it: one mapping for the job, not one for each slot,
-  // since giving one back stops every thread to flush its view of the
-  // memory.
+  // where a chunk needs more. One room for every slot, untouched until a
+  // thread writes into it, and kept for the process's next job.
   const std::size_t each = 2 * plan.chunk_size + int_stream::writer_slack;
-  job.room = std::make_unique_for_overwrite<char[]>(each * job.slots.size());
+  char* room = int_stream::room_for<query_job, char>().get(each * job.slots.size());
   for (std::size_t i = 0; i < job.slots.size(); ++i) {
-    job.slots[i].text = job.room.get() + i * each;
+    job.slots[i].text = room + i * each;
     job.slots[i].capacity = each;
   }
   const std::uint64_t resume =
