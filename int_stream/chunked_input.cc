@@ -255,14 +255,11 @@ namespace {
 // the helpers sleep on it until the process ends.
 class helper_pool {
  public:
-  // The most threads a job may have, the caller's among them.
-  static constexpr unsigned most = 1024;
-
   // Starts helpers until there are `wanted` threads with the caller's, or
   // until one cannot be started; returns how many there are.
   unsigned grow_to(unsigned wanted) {
     const std::lock_guard<std::mutex> held(growing_);
-    wanted = std::min(wanted, most);
+    wanted = std::min(wanted, most_threads);
     for (unsigned t = started_.load(std::memory_order_relaxed); t < wanted; ++t) {
       bells_[t] = std::make_unique<bell>();
       try {
@@ -336,7 +333,7 @@ class helper_pool {
   }
 
   // By helper, from 1; each set before the helper is counted started.
-  std::unique_ptr<bell> bells_[most];
+  std::unique_ptr<bell> bells_[most_threads];
   std::atomic<unsigned> started_{1};      // the helpers started, and the caller
   std::atomic<unsigned> job_threads_{0};  // the job's threads: those it rings
   std::atomic<chunk_run*> run_{nullptr};  // the job being run, if any

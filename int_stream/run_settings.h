@@ -13,6 +13,9 @@ inline constexpr std::size_t default_chunk_size = std::size_t{1} << 17;
 // The least unit of work that may be asked for: a few windows of a vector
 // scan, so that tests can send small inputs through many of them.
 inline constexpr std::size_t least_chunk_size = 64;
+// The most threads a run takes, whatever it is allowed: past the cores of
+// any machine, more only cost their stacks.
+inline constexpr unsigned most_threads = 1024;
 
 struct run_settings {
   // Each answer followed by a line feed in place of the space, and

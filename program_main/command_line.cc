@@ -25,9 +25,6 @@ namespace program_main {
 
 namespace {
 
-// The most threads a run takes, whatever it is allowed: past the cores of
-// any machine, more only cost their stacks.
-constexpr unsigned most_threads = 1024;
 // The largest unit of work: a thread holds one unit's answers at a time.
 constexpr std::size_t most_chunk_size = std::size_t{64} << 20;
 
@@ -165,7 +162,8 @@ int parse_command_line(const program_about& about, int argc, char* const* argv,
       case 'j':
         if (!read_count(optarg, 0xFFFFFFFFU, {}, value))
           return usage_error(about, "invalid number of threads: '" + std::string(optarg) + "'");
-        line.settings.threads = static_cast<unsigned>(std::min<std::uint64_t>(value, most_threads));
+        line.settings.threads =
+            static_cast<unsigned>(std::min<std::uint64_t>(value, int_stream::most_threads));
         break;
       case chunk_size_option:
         if (!read_count(optarg, most_chunk_size, {{'K', 1 << 10}, {'k', 1 << 10}, {'M', 1 << 20}},
