@@ -14,6 +14,7 @@
 
 #include "int_stream/byte_classes.h"
 #include "int_stream/cpu_count.h"
+#include "int_stream/kept_room.h"
 #include "int_stream/store_before_loads.h"
 #include "int_stream/wake_count.h"
 
@@ -260,20 +261,34 @@ class helper_pool {
   unsigned grow_to(unsigned wanted) {
     const std::lock_guard<std::mutex> held(growing_);
     wanted = std::min(wanted, most_threads);
-    for (unsigned t = started_.load(std::memory_order_relaxed); t < wanted; ++t) {
-      bells_[t] = std::make_unique<bell>();
+    for (; started_ < wanted; ++started_) {
+      bells_[started_] = std::make_unique<bell>();
       try {
-        std::thread(&helper_pool::serve, this, t).detach();
+        std::thread(&helper_pool::serve, this, started_).detach();
       } catch (const std::system_error&) {
         break;  // the threads there are do the work
       }
-      started_.store(t + 1, std::memory_order_release);
     }
-    return started_.load(std::memory_order_relaxed);
+    return started_;
   }
 
-  // Runs `run` on its threads, this one and helpers 1 to run.threads - 1,
-  // until every chunk is claimed and each helper that joined it has left.
+  // Runs `job` over `plan` on `threads` threads, this one and helpers 1 to
+  // threads - 1, one job at a time; returns where the reading goes on.
+  std::uint64_t run(const chunk_plan& plan, const chunk_job& job, unsigned threads) {
+    const std::lock_guard<std::mutex> held(job_);
+    chunk_run shared(plan, job, threads, readers_.get(threads));
+    run_job(shared);
+    return shared.resume;
+  }
+
+ private:
+  // What wakes a helper: a count that each job moves on.
+  struct alignas(64) bell {
+    wake_count rung;
+  };
+
+  // Runs `run` on its threads until every chunk is claimed and each helper
+  // that joined it has left.
   void run_job(chunk_run& run) {
     job_threads_.store(run.threads, std::memory_order_release);
     run_.store(&run, std::memory_order_seq_cst);
@@ -289,24 +304,6 @@ class helper_pool {
       left_.sleep_while(seen);
     }
   }
-
-  // `threads` readers, kept from job to job. Only the job's threads use them.
-  int_reader* readers(unsigned threads) {
-    if (threads > reader_count_) {
-      readers_ = std::make_unique_for_overwrite<int_reader[]>(threads);
-      reader_count_ = threads;
-    }
-    return readers_.get();
-  }
-
-  // One job at a time: held by the thread that runs it.
-  std::mutex job;
-
- private:
-  // What wakes a helper: a count that each job moves on.
-  struct alignas(64) bell {
-    wake_count rung;
-  };
 
   void ring(unsigned index) {
     if (index < job_threads_.load(std::memory_order_acquire)) bells_[index]->rung.move_on();
@@ -332,16 +329,17 @@ class helper_pool {
     }
   }
 
-  // By helper, from 1; each set before the helper is counted started.
+  // By helper, from 1, each made before its helper starts; a ring reaches
+  // only those below job_threads_, which a job sets after growing.
   std::unique_ptr<bell> bells_[most_threads];
-  std::atomic<unsigned> started_{1};      // the helpers started, and the caller
+  unsigned started_ = 1;                  // the helpers started, and the caller
+  std::mutex growing_;                    // held to start helpers
   std::atomic<unsigned> job_threads_{0};  // the job's threads: those it rings
   std::atomic<chunk_run*> run_{nullptr};  // the job being run, if any
   std::atomic<unsigned> active_{0};       // helpers on a job now
   wake_count left_;                       // moved on as each helper leaves a job
-  std::mutex growing_;
-  std::unique_ptr<int_reader[]> readers_;
-  unsigned reader_count_ = 0;
+  std::mutex job_;                        // held by the thread that runs a job
+  kept_room<int_reader> readers_;         // each thread's reader, kept from job to job
 };
 
 helper_pool& pool() {
@@ -360,12 +358,7 @@ chunk_threads::chunk_threads(const int_reader& in, const run_settings& settings)
 }
 
 std::uint64_t run_chunks(chunk_threads& threads, const chunk_plan& plan, const chunk_job& job) {
-  helper_pool& p = pool();
-  const std::lock_guard<std::mutex> held(p.job);
-  const unsigned t = std::min(plan.threads, threads.size());
-  chunk_run run(plan, job, t, p.readers(t));
-  p.run_job(run);
-  return run.resume;
+  return pool().run(plan, job, std::min(plan.threads, threads.size()));
 }
 
 }  // namespace int_stream
